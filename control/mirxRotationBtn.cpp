@@ -1,0 +1,268 @@
+#include "control/mirxRotationBtn.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+// The wheel draws the low 24 bits of its colour values.
+constexpr TColor rgb(uint32_t c) { return c & 0xFFFFFF; }
+}  // namespace
+
+TMirxRotationBtn::TMirxRotationBtn(TComponent* owner) : TGraphicControl(owner) {
+  setWidth(30);
+  setHeight(120);
+}
+
+TMirxRotationBtn::~TMirxRotationBtn() { bitmap_.reset(); }
+
+// ---- property writes ----
+
+void TMirxRotationBtn::setOrientation(Torientation v) {
+  if ((v == orHorizontal && Width() < Height()) || (v == orVertical && Height() < Width())) {
+    const int oldHeight = Height();
+    setHeight(Width());
+    setWidth(oldHeight);
+  }
+  orientation_ = v;
+  Redraw();
+}
+
+void TMirxRotationBtn::setBorderwidth(uint8_t v) {
+  borderwidth_ = v < static_cast<unsigned>(Width()) / 2 ? v : 0;
+  Redraw();
+}
+
+void TMirxRotationBtn::setBordercolor1(uint32_t v) {
+  bordercolor1_ = v;
+  Redraw();
+}
+
+void TMirxRotationBtn::setBordercolor2(uint32_t v) {
+  bordercolor2_ = v;
+  Redraw();
+}
+
+void TMirxRotationBtn::setBGcolor(uint32_t v) {
+  BGcolor_ = v;
+  Redraw();
+}
+
+void TMirxRotationBtn::setNotchColor(uint32_t v) {
+  notchColor_ = v;
+  Redraw();
+}
+
+void TMirxRotationBtn::setNotchwidth(uint8_t v) {
+  notchwidth_ = v;
+  Redraw();
+}
+
+void TMirxRotationBtn::setNotchSpacing(uint8_t v) {
+  notchSpacing_ = v;
+  Redraw();
+}
+
+void TMirxRotationBtn::setPosition(uint8_t v) {
+  position_ = v;
+  FOffset_ = int32_t{v} * pixelratio_;
+  Redraw();
+}
+
+void TMirxRotationBtn::setMaximum(uint8_t v) {
+  maximum_ = v;
+  if (v < position_) {
+    position_ = v;
+    FOffset_ = int32_t{v} * pixelratio_;
+  }
+  FMaxOffset_ = int32_t{pixelratio_} * (int32_t{v} + 1) - 1;
+  Redraw();
+}
+
+void TMirxRotationBtn::setPixelratio(uint8_t v) {
+  // A ratio of 0 would leave the drag step without a divisor.
+  pixelratio_ = v == 0 ? 1 : v;
+  FOffset_ = int32_t{position_} * pixelratio_;
+  FMaxOffset_ = int32_t{pixelratio_} * (int32_t{maximum_} + 1) - 1;
+  Redraw();
+}
+
+// ---- drawing ----
+
+int16_t TMirxRotationBtn::arcPosition(int r, int i) {
+  double angle;
+  if (i == r) {
+    angle = std::numbers::pi / 2;
+  } else {
+    const int64_t d = int64_t{r} - i;
+    const double s = std::sqrt(static_cast<double>(int64_t{r} * r - d * d));
+    angle = std::atan(s / static_cast<double>(d));
+    if (d < 0) angle += std::numbers::pi;
+  }
+  // nearbyint rounds to nearest with ties to even in the default rounding mode.
+  return static_cast<int16_t>(static_cast<long>(std::nearbyint(r * angle)));
+}
+
+const std::vector<int16_t>& TMirxRotationBtn::arcTable(int r, int length) {
+  if (r != arcsRadius_ || length != arcsLength_) {
+    arcs_.resize(static_cast<size_t>(length));
+    for (int i = 0; i < length; ++i) arcs_[static_cast<size_t>(i)] = arcPosition(r, i);
+    arcsRadius_ = r;
+    arcsLength_ = length;
+  }
+  return arcs_;
+}
+
+void TMirxRotationBtn::Redraw() {
+  // A property written from inside the hook is stored; the redraw under way shows it.
+  if (inHook_) return;
+
+  // 1-2. The bitmap, created once and resized only in a dimension that changed.
+  if (!bitmap_) {
+    bitmap_ = std::make_unique<TBitmap>();
+    bitmap_->setPixelFormat(pf32bit);
+  }
+  if (bitmap_->Width() != Width()) bitmap_->setWidth(Width());
+  if (bitmap_->Height() != Height()) bitmap_->setHeight(Height());
+  const int W = bitmap_->Width();
+  const int H = bitmap_->Height();
+  TCanvas& c = bitmap_->Canvas();
+
+  // 3. Background.
+  c.Brush().setColor(rgb(BGcolor_));
+  c.Brush().setStyle(bsSolid);
+  c.FillRect({0, 0, W, H});
+
+  // 4-5. Bevel rings, outermost first.
+  c.Pen().setWidth(1);
+  for (int i = 0; i < borderwidth_; ++i) {
+    c.Pen().setColor(rgb(bordercolor1_));
+    c.MoveTo(W - i - 1, i);
+    c.LineTo(i, i);
+    c.LineTo(i, H - i - 1);
+    c.Pen().setColor(rgb(bordercolor2_));
+    c.LineTo(W - i - 1, H - i - 1);
+    c.LineTo(W - i - 1, i);
+  }
+
+  // 6-8. Notches, projected from the circumference onto the long axis.
+  c.Pen().setColor(rgb(notchColor_));
+  const int P = notchSpacing_ + notchwidth_;
+  const int a = borderwidth_;
+  if (P > 0) {
+    if (orientation_ == orVertical) {
+      const std::vector<int16_t>& arcs = arcTable(H / 2, H);
+      for (int y = a; y <= H - a - 1; ++y) {
+        const int32_t k = arcs[static_cast<size_t>(y)] + FOffset_;
+        if (k % P < notchwidth_) {
+          c.MoveTo(a, y);
+          c.LineTo(W - a, y);
+        }
+      }
+    } else {
+      const std::vector<int16_t>& arcs = arcTable(W / 2, W);
+      const int32_t b = FMaxOffset_ - FOffset_;
+      for (int x = a; x <= W - a - 1; ++x) {
+        const int32_t k = b + arcs[static_cast<size_t>(x)];
+        if (k % P < notchwidth_) {
+          c.MoveTo(x, a);
+          c.LineTo(x, H - a);
+        }
+      }
+    }
+  }
+
+  // 9. The host's hook.
+  if (onButtonPaint_) {
+    struct HookScope {
+      bool& flag;
+      ~HookScope() { flag = false; }
+    } scope{inHook_};
+    inHook_ = true;
+    onButtonPaint_(this);
+  }
+
+  // 10. One copy onto the parent's surface.
+  if (Parent() && visible()) Canvas().Draw(0, 0, *bitmap_);
+}
+
+// ---- pointer ----
+
+void TMirxRotationBtn::MouseDown(TMouseButton, TShiftState, int x, int y) {
+  FDragging_ = true;
+  FLastX_ = static_cast<int16_t>(x);
+  FLastY_ = static_cast<int16_t>(y);
+}
+
+void TMirxRotationBtn::MouseUp(TMouseButton, TShiftState, int, int) { FDragging_ = false; }
+
+void TMirxRotationBtn::MouseMove(TShiftState, int x, int y) {
+  if (!FDragging_) return;
+  const int16_t nx = static_cast<int16_t>(x);
+  const int16_t ny = static_cast<int16_t>(y);
+  const int32_t dx = int32_t{nx} - FLastX_;
+  const int32_t dy = int32_t{ny} - FLastY_;
+  FLastX_ = nx;
+  FLastY_ = ny;
+  // Wide sums, clamped to the drag range: a large step never wraps round.
+  int64_t offset = int64_t{FOffset_} + (orientation_ == orHorizontal ? dx : -dy);
+  if (offset < 0) {
+    offset = 0;
+  } else if (offset > FMaxOffset_) {
+    offset = FMaxOffset_;
+  }
+  FOffset_ = static_cast<int32_t>(offset);
+  const int32_t p = FOffset_ / (pixelratio_ == 0 ? 1 : pixelratio_);
+  const uint8_t low = static_cast<uint8_t>(p & 0xFF);
+  if (low != position_) {
+    position_ = low;
+    if (onChange_) onChange_(this, position_);
+  }
+  Redraw();
+}
+
+void TMirxRotationBtn::CMMouseEnter(TMessage&) {
+  if (!designing() && OnEnter_) OnEnter_(this);
+}
+
+void TMirxRotationBtn::CMMouseLeave(TMessage&) {
+  if (!designing() && OnLeave_) OnLeave_(this);
+}
+
+// ---- published properties ----
+
+const PropertyTable& TMirxRotationBtn::classProperties() {
+  using W = TMirxRotationBtn;
+  static const PropertyTable table = [] {
+    PropertyTable t(TControl::classProperties());
+    t.add(enumProp<W>("orientation", "Torientation",
+                      {{"orHorizontal", orHorizontal}, {"orVertical", orVertical}},
+                      &W::orientation, &W::setOrientation));
+    t.add(eventProp<W, TNotifyEvent>("OnEnter", "TNotifyEvent", &W::OnEnter, &W::setOnEnter));
+    t.add(eventProp<W, TNotifyEvent>("OnLeave", "TNotifyEvent", &W::OnLeave, &W::setOnLeave));
+    t.add(eventProp<W, TRotationChange>("onChange", "TRotationChange", &W::onChange,
+                                        &W::setOnChange));
+    t.add(eventProp<W, TonButtonPaint>("onButtonPaint", "TonButtonPaint", &W::onButtonPaint,
+                                       &W::setOnButtonPaint));
+    t.add(boolProp<W>("visible", &W::visible, &W::setVisible));
+    t.add(boolProp<W>("enabled", &W::enabled, &W::setEnabled));
+    const auto colour = [&t](const char* name, uint32_t (W::*get)() const,
+                             void (W::*set)(uint32_t)) {
+      t.add(intProp<W>(name, 0, UINT32_MAX, get, set, {}, "Cardinal"));
+    };
+    const auto byte = [&t](const char* name, uint8_t (W::*get)() const, void (W::*set)(uint8_t)) {
+      t.add(intProp<W>(name, 0, 255, get, set, {}, "Byte"));
+    };
+    colour("bordercolor1", &W::bordercolor1, &W::setBordercolor1);
+    colour("bordercolor2", &W::bordercolor2, &W::setBordercolor2);
+    colour("BGcolor", &W::BGcolor, &W::setBGcolor);
+    byte("borderwidth", &W::borderwidth, &W::setBorderwidth);
+    byte("notchwidth", &W::notchwidth, &W::setNotchwidth);
+    byte("notchSpacing", &W::notchSpacing, &W::setNotchSpacing);
+    colour("notchColor", &W::notchColor, &W::setNotchColor);
+    byte("position", &W::position, &W::setPosition);
+    byte("maximum", &W::maximum, &W::setMaximum);
+    byte("pixelratio", &W::pixelratio, &W::setPixelratio);
+    return t;
+  }();
+  return table;
+}

@@ -1,0 +1,128 @@
+// TMirxRotationBtn: a thumbwheel, a ribbed cylinder seen side-on, turned by dragging along
+// its long axis. It reports an integer position from 0 to maximum.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/Controls.h"
+#include "platform/Graphics.h"
+
+enum Torientation : uint8_t { orHorizontal = 0, orVertical = 1 };
+
+using TRotationChange = TEvent<TObject*, uint8_t>;  // (sender, position)
+using TonButtonPaint = TEvent<TObject*>;            // (sender)
+
+// Every property write other than an event slot redraws the wheel at once, whether or not
+// the value changed, and never raises onChange. The drag range is kept in step:
+//   FMaxOffset = pixelratio * (maximum + 1) - 1 after each write of maximum or pixelratio,
+//   FOffset = position * pixelratio after each write of position or pixelratio, and after
+//   a write of maximum that lowers position.
+// FOffset and FMaxOffset are 32-bit, so large ratios and positions do not wrap.
+class TMirxRotationBtn : public TGraphicControl {
+ public:
+  explicit TMirxRotationBtn(TComponent* owner);
+  ~TMirxRotationBtn() override;
+  const char* ClassName() const override { return "TMirxRotationBtn"; }
+
+  // The off-screen picture; none before the first Redraw.
+  TBitmap* Bitmap() const { return bitmap_.get(); }
+
+  Torientation orientation() const { return orientation_; }
+  // Swaps Width and Height when the shape does not fit the new orientation.
+  void setOrientation(Torientation v);
+  uint8_t borderwidth() const { return borderwidth_; }
+  // Stores v if v < Width div 2 at the time of the write, else 0.
+  void setBorderwidth(uint8_t v);
+  uint32_t bordercolor1() const { return bordercolor1_; }
+  void setBordercolor1(uint32_t v);
+  uint32_t bordercolor2() const { return bordercolor2_; }
+  void setBordercolor2(uint32_t v);
+  uint32_t BGcolor() const { return BGcolor_; }
+  void setBGcolor(uint32_t v);
+  uint32_t notchColor() const { return notchColor_; }
+  void setNotchColor(uint32_t v);
+  uint8_t notchwidth() const { return notchwidth_; }
+  void setNotchwidth(uint8_t v);
+  uint8_t notchSpacing() const { return notchSpacing_; }
+  void setNotchSpacing(uint8_t v);
+  uint8_t position() const { return position_; }
+  // Does not clamp to maximum; the next drag step does.
+  void setPosition(uint8_t v);
+  uint8_t maximum() const { return maximum_; }
+  // Lowers position to v when it is above it.
+  void setMaximum(uint8_t v);
+  uint8_t pixelratio() const { return pixelratio_; }
+  // 0 stores 1.
+  void setPixelratio(uint8_t v);
+
+  TNotifyEvent OnEnter() const { return OnEnter_; }
+  void setOnEnter(TNotifyEvent e) { OnEnter_ = e; }
+  TNotifyEvent OnLeave() const { return OnLeave_; }
+  void setOnLeave(TNotifyEvent e) { OnLeave_ = e; }
+  // Raised by a drag step that changes position, before that step's redraw.
+  TRotationChange onChange() const { return onChange_; }
+  void setOnChange(TRotationChange e) { onChange_ = e; }
+  // Called inside every Redraw after the notches and before the copy to the screen; it may
+  // draw on Bitmap(). A property write from inside it is stored but does not redraw again.
+  TonButtonPaint onButtonPaint() const { return onButtonPaint_; }
+  void setOnButtonPaint(TonButtonPaint e) { onButtonPaint_ = e; }
+
+  bool FDragging() const { return FDragging_; }
+  int16_t FLastX() const { return FLastX_; }
+  int16_t FLastY() const { return FLastY_; }
+  int32_t FOffset() const { return FOffset_; }
+  int32_t FMaxOffset() const { return FMaxOffset_; }
+
+  // Composes the picture in Bitmap(), runs the hook and copies the bitmap onto the wheel's
+  // rectangle of the parent. Without a parent, or while hidden, the copy is skipped.
+  void Redraw();
+
+  // The arc position of row or column i on a cylinder of radius r: r times the angle from
+  // the wheel's near edge, rounded to the nearest integer with ties to even.
+  static int16_t arcPosition(int r, int i);
+
+  const PropertyTable& publishedProperties() const override { return classProperties(); }
+  static const PropertyTable& classProperties();
+
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseMove(TShiftState shift, int x, int y) override;
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+
+ protected:
+  void Paint() override { Redraw(); }
+  void CMMouseEnter(TMessage& message) override;
+  void CMMouseLeave(TMessage& message) override;
+
+ private:
+  const std::vector<int16_t>& arcTable(int r, int length);
+
+  std::unique_ptr<TBitmap> bitmap_;
+  bool FDragging_ = false;
+  int16_t FLastX_ = 0;
+  int16_t FLastY_ = 0;
+  Torientation orientation_ = orVertical;
+  TNotifyEvent OnEnter_;
+  TNotifyEvent OnLeave_;
+  TRotationChange onChange_;
+  TonButtonPaint onButtonPaint_;
+  uint8_t borderwidth_ = 2;
+  uint32_t bordercolor1_ = 0x404040;
+  uint32_t bordercolor2_ = 0x808080;
+  uint32_t BGcolor_ = 0xC0C0C0;
+  uint32_t notchColor_ = 0;
+  uint8_t notchwidth_ = 5;
+  uint8_t notchSpacing_ = 5;
+  uint8_t pixelratio_ = 10;
+  int32_t FOffset_ = 0;
+  int32_t FMaxOffset_ = 105;
+  uint8_t position_ = 0;
+  uint8_t maximum_ = 10;
+
+  bool inHook_ = false;
+  // Arc positions for the current radius and length, reused while the size stays.
+  std::vector<int16_t> arcs_;
+  int arcsRadius_ = -1;
+  int arcsLength_ = -1;
+};

@@ -1,0 +1,82 @@
+// The component model: objects, components with owners and names, and errors.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/Properties.h"
+
+class TObject {
+ public:
+  virtual ~TObject() = default;
+  // The class name as stored layouts and error messages spell it.
+  virtual const char* ClassName() const { return "TObject"; }
+};
+
+// The layer's error type; its message is what the error box shows.
+class Exception : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class EInvalidOperation : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+enum TComponentStateFlag : uint32_t {
+  csLoading = 1u << 0,
+  csDesigning = 1u << 1,
+  csDestroying = 1u << 2,
+};
+
+// A component belongs to its owner, which frees it unless it is freed first. Freeing a
+// component frees the components it owns, last first, and takes it off its owner's list.
+class TComponent : public TObject {
+ public:
+  explicit TComponent(TComponent* owner);
+  ~TComponent() override;
+  TComponent(const TComponent&) = delete;
+  TComponent& operator=(const TComponent&) = delete;
+
+  const char* ClassName() const override { return "TComponent"; }
+
+  TComponent* Owner() const { return owner_; }
+  int ComponentCount() const { return static_cast<int>(components_.size()); }
+  TComponent* Components(int index) const { return components_.at(static_cast<size_t>(index)); }
+  TComponent* FindComponent(const std::string& name) const;
+
+  const std::string& Name() const { return name_; }
+  // Throws when another component of the same owner already has this name.
+  void setName(const std::string& name);
+  intptr_t Tag() const { return tag_; }
+  void setTag(intptr_t tag) { tag_ = tag; }
+
+  uint32_t ComponentState() const { return state_; }
+  bool designing() const { return (state_ & csDesigning) != 0; }
+  // Sets or clears the designing flag here and in every component this one owns.
+  void setDesigning(bool on);
+  void setLoading(bool on);
+
+  // The published properties of this component's class, base class first.
+  virtual const PropertyTable& publishedProperties() const;
+  static const PropertyTable& classProperties();
+
+ protected:
+  void setStateFlag(uint32_t flag, bool on) { state_ = on ? (state_ | flag) : (state_ & ~flag); }
+  // Called when a component this one owns is inserted or is about to go.
+  virtual void componentInserted(TComponent*) {}
+  virtual void componentRemoved(TComponent*) {}
+
+ private:
+  void insert(TComponent* c);
+  void remove(TComponent* c);
+
+  TComponent* owner_ = nullptr;
+  std::vector<TComponent*> components_;
+  std::string name_;
+  intptr_t tag_ = 0;
+  uint32_t state_ = 0;
+};

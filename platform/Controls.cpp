@@ -1,0 +1,407 @@
+#include "platform/Controls.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+TControl* gCapture = nullptr;
+TControl* gMouseControl = nullptr;
+
+// Merges r into a list of rectangles, joining any that overlap it, so that the list stays
+// a set of disjoint rectangles that covers what was marked.
+void addToRegion(std::vector<TRect>& region, TRect r) {
+  bool merged = true;
+  while (merged) {
+    merged = false;
+    for (size_t i = 0; i < region.size(); ++i) {
+      if (region[i].Intersects(r)) {
+        r = r.Union(region[i]);
+        region.erase(region.begin() + static_cast<std::ptrdiff_t>(i));
+        merged = true;
+        break;
+      }
+    }
+  }
+  region.push_back(r);
+}
+}  // namespace
+
+// ---- TControl ----
+
+TControl::TControl(TComponent* owner) : TComponent(owner) {
+  font_.OnChange = method<&TControl::fontEdited>(this);
+}
+
+void TControl::fontEdited(TObject*) {
+  // A font set on the control itself no longer follows the parent's.
+  if (!settingParentFont_) parentFont_ = false;
+  fontChanged();
+}
+
+TControl::~TControl() {
+  if (gCapture == this) gCapture = nullptr;
+  if (gMouseControl == this) gMouseControl = nullptr;
+  if (parent_) {
+    Invalidate();
+    parent_->removeControl(this);
+    parent_ = nullptr;
+  }
+}
+
+TControl* TControl::CaptureControl() { return gCapture; }
+void TControl::setCaptureControl(TControl* c) { gCapture = c; }
+TControl* TWinControl::MouseControl() { return gMouseControl; }
+
+void TControl::setParent(TWinControl* parent) {
+  if (parent == parent_) return;
+  if (parent == this) throw EInvalidOperation("A control cannot be its own parent");
+  for (TWinControl* p = parent; p; p = p->Parent())
+    if (p == this) throw EInvalidOperation("A control cannot be parented to its own child");
+  if (parent_) {
+    Invalidate();
+    parent_->removeControl(this);
+  }
+  parent_ = parent;
+  if (parent_) {
+    parent_->insertControl(this);
+    if (parentFont_) {
+      settingParentFont_ = true;
+      font_.Assign(parent_->Font());
+      settingParentFont_ = false;
+    }
+    Invalidate();
+  }
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  if (left == left_ && top == top_ && width == width_ && height == height_) return;
+  Invalidate();
+  left_ = left;
+  top_ = top;
+  width_ = width;
+  height_ = height;
+  Invalidate();
+  boundsChanged();
+}
+
+bool TControl::showing() const {
+  for (const TControl* c = this; c; c = c->parent_)
+    if (!c->visible_) return false;
+  return true;
+}
+
+void TControl::Invalidate() {
+  if (parent_) {
+    parent_->InvalidateRect(BoundsRect());
+  } else if (windowed()) {
+    static_cast<TWinControl*>(this)->InvalidateRect(ClientRect());
+  }
+}
+
+void TControl::setVisible(bool v) {
+  if (v == visible_) return;
+  visible_ = v;
+  Invalidate();
+  visibleChanged();
+}
+
+void TControl::setEnabled(bool v) {
+  if (v == enabled_) return;
+  enabled_ = v;
+  Invalidate();
+  enabledChanged();
+}
+
+void TControl::setCursor(TCursor c) {
+  if (c == cursor_) return;
+  cursor_ = c;
+  cursorChanged();
+}
+
+void TControl::cursorChanged() {}
+
+void TControl::setCaption(const std::string& c) {
+  if (c == caption_) return;
+  caption_ = c;
+  captionChanged();
+}
+
+void TControl::setColor(TColor c) {
+  if (c == color_) return;
+  color_ = c;
+  Invalidate();
+}
+
+void TControl::setParentFont(bool v) {
+  parentFont_ = v;
+  if (v && parent_) {
+    settingParentFont_ = true;
+    font_.Assign(parent_->Font());
+    settingParentFont_ = false;
+  }
+}
+
+void TControl::fontChanged() { Invalidate(); }
+
+TWinControl* TControl::topWindow() {
+  TControl* c = this;
+  while (c->parent_) c = c->parent_;
+  return c->windowed() ? static_cast<TWinControl*>(c) : nullptr;
+}
+
+intptr_t TControl::Perform(uint32_t msg, intptr_t wParam, intptr_t lParam) {
+  TMessage m{msg, wParam, lParam, 0};
+  Dispatch(m);
+  return m.Result;
+}
+
+void TControl::Dispatch(TMessage& message) {
+  switch (message.Msg) {
+    case CM_MOUSEENTER:
+      CMMouseEnter(message);
+      break;
+    case CM_MOUSELEAVE:
+      CMMouseLeave(message);
+      break;
+    default:
+      DefaultHandler(message);
+      break;
+  }
+}
+
+void TControl::DefaultHandler(TMessage& message) {
+  if ((message.Msg == CM_MOUSEENTER || message.Msg == CM_MOUSELEAVE) && parent_) {
+    parent_->Perform(message.Msg, 0,
+                     message.LParam ? message.LParam : reinterpret_cast<intptr_t>(this));
+  }
+}
+
+void TControl::MouseDown(TMouseButton, TShiftState, int, int) {}
+void TControl::MouseMove(TShiftState, int, int) {}
+void TControl::MouseUp(TMouseButton, TShiftState, int, int) {}
+
+const PropertyTable& TControl::classProperties() {
+  static const PropertyTable table = [] {
+    PropertyTable t(TComponent::classProperties());
+    t.add(intProp<TControl>("Left", INT16_MIN, INT16_MAX, &TControl::Left, &TControl::setLeft));
+    t.add(intProp<TControl>("Top", INT16_MIN, INT16_MAX, &TControl::Top, &TControl::setTop));
+    t.add(intProp<TControl>("Width", 0, INT16_MAX, &TControl::Width, &TControl::setWidth));
+    t.add(intProp<TControl>("Height", 0, INT16_MAX, &TControl::Height, &TControl::setHeight));
+    t.add(intProp<TControl>("Cursor", INT16_MIN, INT16_MAX, &TControl::Cursor,
+                            &TControl::setCursor,
+                            {{"crDefault", crDefault},
+                             {"crNone", crNone},
+                             {"crArrow", crArrow},
+                             {"crCross", crCross},
+                             {"crIBeam", crIBeam},
+                             {"crHourGlass", crHourGlass},
+                             {"crHandPoint", crHandPoint},
+                             {"crSizeAll", crSizeAll}},
+                            "TCursor"));
+    t.add(stringProp<TControl>("Hint", &TControl::Hint, &TControl::setHint));
+    t.add(enumProp<TControl>("HelpType", "THelpType",
+                             {{"htKeyword", htKeyword}, {"htContext", htContext}},
+                             &TControl::HelpType, &TControl::setHelpType));
+    t.add(stringProp<TControl>("HelpKeyword", &TControl::HelpKeyword, &TControl::setHelpKeyword));
+    t.add(intProp<TControl>("HelpContext", INT32_MIN, INT32_MAX, &TControl::HelpContext,
+                            &TControl::setHelpContext));
+    return t;
+  }();
+  return table;
+}
+
+// ---- canvas and graphic control ----
+
+TCanvasTarget TControlCanvas::target() {
+  TWinControl* parent = control_.Parent();
+  if (!parent) throw EInvalidOperation("Control '" + control_.Name() + "' has no parent window");
+  TBitmap& surface = parent->Surface();
+  TCanvasTarget t;
+  t.width = surface.Width();
+  t.height = surface.Height();
+  t.stride = surface.Width();
+  t.bits = t.width > 0 ? surface.ScanLine(0) : nullptr;
+  t.origin = {control_.Left(), control_.Top()};
+  t.clip = control_.BoundsRect().Intersect({0, 0, t.width, t.height});
+  t.parts = paintParts_;
+  return t;
+}
+
+void TControlCanvas::changed(const TRect& r) {
+  TWinControl* parent = control_.Parent();
+  if (parent && !parent->painting() && !r.IsEmpty()) parent->surfaceChanged(r);
+}
+
+TGraphicControl::TGraphicControl(TComponent* owner) : TControl(owner), canvas_(*this) {}
+TGraphicControl::~TGraphicControl() = default;
+
+void TGraphicControl::PaintIn(const std::vector<TRect>& parts) {
+  struct Reset {
+    TControlCanvas& c;
+    ~Reset() { c.setPaintParts(nullptr); }
+  } reset{canvas_};
+  canvas_.setPaintParts(&parts);
+  Paint();
+}
+
+// ---- TWinControl ----
+
+TWinControl::TWinControl(TComponent* owner) : TControl(owner) {
+  surface_.setPixelFormat(pf32bit);
+}
+
+TWinControl::~TWinControl() {
+  while (!controls_.empty()) delete controls_.back();
+}
+
+void TWinControl::insertControl(TControl* c) {
+  controls_.push_back(c);
+  controlAdded(c);
+}
+
+void TWinControl::removeControl(TControl* c) {
+  auto it = std::find(controls_.begin(), controls_.end(), c);
+  if (it == controls_.end()) return;
+  controls_.erase(it);
+  controlRemoved(c);
+}
+
+void TWinControl::boundsChanged() { resizeSurface(); }
+
+void TWinControl::resizeSurface() {
+  const int w = ClientWidth();
+  const int h = ClientHeight();
+  if (w == surface_.Width() && h == surface_.Height()) return;
+  surface_.SetSize(w, h);
+  invalid_.clear();
+  InvalidateRect(ClientRect());
+}
+
+void TWinControl::fontChanged() {
+  TControl::fontChanged();
+  for (TControl* c : controls_) {
+    if (!c->parentFont_) continue;
+    c->settingParentFont_ = true;
+    c->font_.Assign(Font());
+    c->settingParentFont_ = false;
+  }
+}
+
+void TWinControl::InvalidateRect(const TRect& r) {
+  const TRect clipped = r.Intersect({0, 0, surface_.Width(), surface_.Height()});
+  if (clipped.IsEmpty()) return;
+  addToRegion(invalid_, clipped);
+  invalidated();
+}
+
+TRect TWinControl::ProcessPaints() {
+  if (invalid_.empty()) return {};
+  struct Guard {
+    bool& flag;
+    ~Guard() { flag = false; }
+  } guard{painting_};
+  painting_ = true;
+  paintParts_.swap(invalid_);
+  invalid_.clear();
+  TRect painted;
+  TCanvas& canvas = surface_.Canvas();
+  canvas.Brush().setStyle(bsSolid);
+  canvas.Brush().setColor(Color());
+  for (const TRect& part : paintParts_) {
+    canvas.FillRect(part);
+    painted = painted.Union(part);
+  }
+  // A paint handler may free controls; walk a snapshot and skip those that left.
+  const std::vector<TControl*> children = controls_;
+  for (TControl* c : children) {
+    if (std::find(controls_.begin(), controls_.end(), c) == controls_.end()) continue;
+    if (c->windowed() || !c->visible()) continue;
+    const TRect bounds = c->BoundsRect();
+    const bool meets = std::any_of(paintParts_.begin(), paintParts_.end(),
+                                   [&](const TRect& p) { return p.Intersects(bounds); });
+    if (meets) static_cast<TGraphicControl*>(c)->PaintIn(paintParts_);
+  }
+  return painted;
+}
+
+TControl* TWinControl::ControlAtPos(TPoint p, bool allowDisabled) const {
+  for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+    TControl* c = *it;
+    if (c->windowed() || !c->visible() || (!c->enabled() && !allowDisabled)) continue;
+    if (c->BoundsRect().Contains(p)) return c;
+  }
+  return nullptr;
+}
+
+TPoint TWinControl::toControl(TControl* c, int x, int y) const {
+  for (const TControl* p = c; p && p != this; p = p->Parent()) {
+    x -= p->Left();
+    y -= p->Top();
+  }
+  return {x, y};
+}
+
+void TWinControl::MouseDownAt(TMouseButton button, TShiftState shift, int x, int y) {
+  lastPointer_ = {x, y};
+  TControl* target = CaptureControl();
+  if (!target) target = ControlAtPos({x, y}, false);
+  if (!target) target = this;
+  if (button == mbLeft) setCaptureControl(target);
+  const TPoint p = toControl(target, x, y);
+  target->MouseDown(button, shift, p.X, p.Y);
+}
+
+void TWinControl::MouseMoveAt(TShiftState shift, int x, int y) {
+  lastPointer_ = {x, y};
+  TControl* target = CaptureControl();
+  if (!target) target = ControlAtPos({x, y}, false);
+  if (!target) target = this;
+  const TPoint p = toControl(target, x, y);
+  target->MouseMove(shift, p.X, p.Y);
+}
+
+void TWinControl::MouseUpAt(TMouseButton button, TShiftState shift, int x, int y) {
+  lastPointer_ = {x, y};
+  TControl* target = CaptureControl();
+  if (!target) target = ControlAtPos({x, y}, false);
+  if (!target) target = this;
+  if (button == mbLeft && CaptureControl()) setCaptureControl(nullptr);
+  const TPoint p = toControl(target, x, y);
+  target->MouseUp(button, shift, p.X, p.Y);
+}
+
+void TWinControl::CancelMode() {
+  TControl* c = CaptureControl();
+  if (!c || c->topWindow() != this) return;
+  setCaptureControl(nullptr);
+  const TPoint p = toControl(c, lastPointer_.X, lastPointer_.Y);
+  c->MouseUp(mbLeft, 0, p.X, p.Y);
+}
+
+TControl* TWinControl::cursorControlAt(std::optional<TPoint> p) {
+  if (TControl* c = CaptureControl()) return c;
+  if (!p || !ClientRect().Contains(*p)) return nullptr;
+  if (TControl* c = ControlAtPos(*p, true)) return c;
+  return this;
+}
+
+void TWinControl::CheckMouseEnterLeave(TWinControl* window, std::optional<TPoint> p) {
+  TControl* found = nullptr;
+  if (window && p && window->ClientRect().Contains(*p)) {
+    // Windowed children lie above the windowless ones.
+    for (auto it = window->controls_.rbegin(); it != window->controls_.rend() && !found; ++it)
+      if ((*it)->windowed() && (*it)->visible() && (*it)->BoundsRect().Contains(*p)) found = *it;
+    if (!found) found = window->ControlAtPos(*p, true);
+    if (!found) found = window;
+  }
+  if (found == gMouseControl) return;
+  TControl* capture = CaptureControl();
+  TControl* previous = gMouseControl;
+  gMouseControl = found;
+  if (previous && (!capture || previous == capture)) previous->Perform(CM_MOUSELEAVE);
+  // The leave handler may have freed the new control; the destructor then cleared it.
+  if (gMouseControl == found && found && (!capture || found == capture))
+    found->Perform(CM_MOUSEENTER);
+}

@@ -1,0 +1,269 @@
+// Controls: bounds, parents and z-order, painting, messages and pointer routing.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Classes.h"
+#include "platform/Graphics.h"
+#include "platform/Types.h"
+
+enum TMouseButton : uint8_t { mbLeft, mbRight, mbMiddle };
+
+enum TShiftStateFlag : uint16_t {
+  ssShift = 1,
+  ssAlt = 2,
+  ssCtrl = 4,
+  ssLeft = 8,
+  ssRight = 16,
+  ssMiddle = 32,
+  ssDouble = 64,
+};
+using TShiftState = uint16_t;
+
+using TCursor = int16_t;
+inline constexpr TCursor crDefault = 0;
+inline constexpr TCursor crNone = -1;
+inline constexpr TCursor crArrow = -2;
+inline constexpr TCursor crCross = -3;
+inline constexpr TCursor crIBeam = -4;
+inline constexpr TCursor crSizeAll = -22;
+inline constexpr TCursor crHandPoint = -21;
+inline constexpr TCursor crHourGlass = -11;
+
+enum THelpType : uint8_t { htKeyword, htContext };
+
+struct TMessage {
+  uint32_t Msg = 0;
+  intptr_t WParam = 0;
+  intptr_t LParam = 0;
+  intptr_t Result = 0;
+};
+
+inline constexpr uint32_t CM_BASE = 0xB000;
+inline constexpr uint32_t CM_MOUSEENTER = CM_BASE + 19;
+inline constexpr uint32_t CM_MOUSELEAVE = CM_BASE + 20;
+
+class TWinControl;
+
+class TControl : public TComponent {
+ public:
+  explicit TControl(TComponent* owner);
+  ~TControl() override;
+  const char* ClassName() const override { return "TControl"; }
+
+  TWinControl* Parent() const { return parent_; }
+  // Takes the control off its old parent's list and puts it on top of the new one's.
+  virtual void setParent(TWinControl* parent);
+
+  int Left() const { return left_; }
+  int Top() const { return top_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  void setLeft(int v) { SetBounds(v, top_, width_, height_); }
+  void setTop(int v) { SetBounds(left_, v, width_, height_); }
+  void setWidth(int v) { SetBounds(left_, top_, v, height_); }
+  void setHeight(int v) { SetBounds(left_, top_, width_, v); }
+  // Marks the old and the new rectangle of the parent for repainting; draws nothing itself.
+  virtual void SetBounds(int left, int top, int width, int height);
+  TRect BoundsRect() const { return Bounds(left_, top_, width_, height_); }
+  TRect ClientRect() const { return {0, 0, ClientWidth(), ClientHeight()}; }
+  virtual int ClientWidth() const { return width_; }
+  virtual int ClientHeight() const { return height_; }
+
+  bool visible() const { return visible_; }
+  void setVisible(bool v);
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool v);
+  TCursor Cursor() const { return cursor_; }
+  void setCursor(TCursor c);
+  const std::string& Hint() const { return hint_; }
+  void setHint(const std::string& h) { hint_ = h; }
+  THelpType HelpType() const { return helpType_; }
+  void setHelpType(THelpType t) { helpType_ = t; }
+  const std::string& HelpKeyword() const { return helpKeyword_; }
+  void setHelpKeyword(const std::string& k) { helpKeyword_ = k; }
+  int HelpContext() const { return helpContext_; }
+  void setHelpContext(int c) { helpContext_ = c; }
+
+  const std::string& Caption() const { return caption_; }
+  void setCaption(const std::string& c);
+  TColor Color() const { return color_; }
+  void setColor(TColor c);
+  TFont& Font() { return font_; }
+  const TFont& Font() const { return font_; }
+  bool ParentFont() const { return parentFont_; }
+  void setParentFont(bool v);
+
+  // True for controls that are windows of their own (buttons, forms).
+  virtual bool windowed() const { return false; }
+  // Is the control and every parent up to the top shown?
+  bool showing() const;
+
+  // Marks the control's rectangle of the parent for repainting.
+  void Invalidate();
+
+  // Messages go through Dispatch, which calls the handler for the message number.
+  intptr_t Perform(uint32_t msg, intptr_t wParam = 0, intptr_t lParam = 0);
+  virtual void Dispatch(TMessage& message);
+
+  // Pointer entry points, in the control's own coordinates. The base ones do nothing.
+  virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+  virtual void MouseMove(TShiftState shift, int x, int y);
+  virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+
+  // The control that holds the pointer capture, if any.
+  static TControl* CaptureControl();
+  static void setCaptureControl(TControl* c);
+
+  TPoint ClientToParent(TPoint p) const { return {p.X + left_, p.Y + top_}; }
+  // The window-like control at the top of the parent chain, or none.
+  TWinControl* topWindow();
+
+  const PropertyTable& publishedProperties() const override { return classProperties(); }
+  static const PropertyTable& classProperties();
+
+ protected:
+  // Default handling: passes the enter and leave messages on to the parent, with this
+  // control as the message's LParam.
+  virtual void DefaultHandler(TMessage& message);
+  virtual void CMMouseEnter(TMessage& message) { DefaultHandler(message); }
+  virtual void CMMouseLeave(TMessage& message) { DefaultHandler(message); }
+  virtual void boundsChanged() {}
+  virtual void visibleChanged() {}
+  virtual void captionChanged() {}
+  virtual void fontChanged();
+  virtual void enabledChanged() {}
+  virtual void cursorChanged();
+
+ private:
+  friend class TWinControl;
+  void fontEdited(TObject*);
+  TWinControl* parent_ = nullptr;
+  int left_ = 0;
+  int top_ = 0;
+  int width_ = 0;
+  int height_ = 0;
+  bool visible_ = true;
+  bool enabled_ = true;
+  bool parentFont_ = true;
+  bool settingParentFont_ = false;
+  TCursor cursor_ = crDefault;
+  std::string hint_;
+  THelpType helpType_ = htContext;
+  std::string helpKeyword_;
+  int helpContext_ = 0;
+  std::string caption_;
+  TColor color_ = clBtnFace;
+  TFont font_;
+};
+
+// The canvas of a windowless control: it draws on the parent's surface within the
+// control's rectangle. It works outside painting too, needs a parent and ignores the
+// visible flag.
+class TControlCanvas : public TCanvas {
+ public:
+  explicit TControlCanvas(TControl& control) : control_(control) {}
+  const char* ClassName() const override { return "TControlCanvas"; }
+  // While painting, the canvas keeps to these parts of the parent's surface.
+  void setPaintParts(const std::vector<TRect>* parts) { paintParts_ = parts; }
+
+ protected:
+  TCanvasTarget target() override;
+  void changed(const TRect& r) override;
+
+ private:
+  TControl& control_;
+  const std::vector<TRect>* paintParts_ = nullptr;
+};
+
+// The base of windowless controls.
+class TGraphicControl : public TControl {
+ public:
+  explicit TGraphicControl(TComponent* owner);
+  ~TGraphicControl() override;
+  const char* ClassName() const override { return "TGraphicControl"; }
+  TCanvas& Canvas() { return canvas_; }
+
+  // Called by the parent with the canvas bound to the control's rectangle and clipped to
+  // the parts being repainted.
+  void PaintIn(const std::vector<TRect>& parts);
+
+ protected:
+  virtual void Paint() {}
+
+ private:
+  TControlCanvas canvas_;
+};
+
+// A control that is a window: it parents other controls. Its surface is an in-memory
+// 32-bit image of its client area on which the windowless children are drawn; the backend
+// puts it on the screen.
+class TWinControl : public TControl {
+ public:
+  explicit TWinControl(TComponent* owner);
+  ~TWinControl() override;  // frees the controls it parents, last first
+  const char* ClassName() const override { return "TWinControl"; }
+  bool windowed() const override { return true; }
+
+  int ControlCount() const { return static_cast<int>(controls_.size()); }
+  TControl* Controls(int index) const { return controls_.at(static_cast<size_t>(index)); }
+
+  TBitmap& Surface() { return surface_; }
+  // Marks r (client coordinates) for repainting.
+  void InvalidateRect(const TRect& r);
+  const std::vector<TRect>& invalidRegion() const { return invalid_; }
+  // Fills the invalid region with the control's colour, then paints the windowless children
+  // that meet it, lowest first. Returns the part of the surface that was painted.
+  TRect ProcessPaints();
+  bool painting() const { return painting_; }
+
+  // The topmost visible windowless child at p (client coordinates), enabled ones only
+  // unless allowDisabled.
+  TControl* ControlAtPos(TPoint p, bool allowDisabled) const;
+
+  // Pointer input in client coordinates, routed to the capture control or to the topmost
+  // visible and enabled windowless child under the pointer (else this control itself).
+  // A left press gives the capture to the pressed control; the left release takes it back.
+  void MouseDownAt(TMouseButton button, TShiftState shift, int x, int y);
+  void MouseMoveAt(TShiftState shift, int x, int y);
+  void MouseUpAt(TMouseButton button, TShiftState shift, int x, int y);
+  // Releases the capture, if a control here holds it, and sends that control a left
+  // release at the last pointer position.
+  void CancelMode();
+  // The control whose cursor is shown at p (client coordinates), or none outside.
+  TControl* cursorControlAt(std::optional<TPoint> p);
+
+  // Decides which control the pointer is over (nullopt: outside the window) and sends
+  // CM_MOUSELEAVE and CM_MOUSEENTER when that changed since the last call.
+  static void CheckMouseEnterLeave(TWinControl* window, std::optional<TPoint> p);
+  static TControl* MouseControl();
+
+  // Hooks for the backend.
+  virtual void surfaceChanged(const TRect&) {}  // drawn outside painting: show it
+  virtual void invalidated() {}                 // a paint is pending
+  virtual void controlAdded(TControl*) {}
+  virtual void controlRemoved(TControl*) {}
+
+ protected:
+  void boundsChanged() override;
+  void fontChanged() override;
+  void resizeSurface();
+
+ private:
+  friend class TControl;
+  friend class TControlCanvas;
+  void insertControl(TControl* c);
+  void removeControl(TControl* c);
+  TPoint toControl(TControl* c, int x, int y) const;
+
+  std::vector<TControl*> controls_;
+  TBitmap surface_;
+  std::vector<TRect> invalid_;
+  std::vector<TRect> paintParts_;
+  bool painting_ = false;
+  TPoint lastPointer_;
+};

@@ -1,0 +1,328 @@
+#include "platform/Graphics.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/qt/QtText.h"
+
+// ---- pen, brush, font ----
+
+void TPen::setColor(TColor c) {
+  if (c == color_) return;
+  color_ = c;
+  changed();
+}
+
+void TPen::setWidth(int w) {
+  w = std::max(w, 1);
+  if (w == width_) return;
+  width_ = w;
+  changed();
+}
+
+void TPen::setStyle(TPenStyle s) {
+  if (s == style_) return;
+  style_ = s;
+  changed();
+}
+
+void TPen::setMode(TPenMode m) {
+  if (m == mode_) return;
+  mode_ = m;
+  changed();
+}
+
+void TBrush::setColor(TColor c) {
+  if (c == color_) return;
+  color_ = c;
+  changed();
+}
+
+void TBrush::setStyle(TBrushStyle s) {
+  if (s == style_) return;
+  style_ = s;
+  changed();
+}
+
+void TFont::setName(const std::string& n) {
+  if (n == name_) return;
+  name_ = n;
+  changed();
+}
+
+void TFont::setHeight(int h) {
+  if (h == height_) return;
+  height_ = h;
+  changed();
+}
+
+int TFont::Size() const {
+  // Points at 96 pixels per inch, rounded half away from zero.
+  const int num = -height_ * 72;
+  return num >= 0 ? (num + 48) / 96 : -((-num + 48) / 96);
+}
+
+void TFont::setSize(int points) {
+  const int num = points * 96;
+  setHeight(num >= 0 ? -((num + 36) / 72) : (-num + 36) / 72);
+}
+
+void TFont::setColor(TColor c) {
+  if (c == color_) return;
+  color_ = c;
+  changed();
+}
+
+void TFont::setStyle(TFontStyles s) {
+  if (s == style_) return;
+  style_ = s;
+  changed();
+}
+
+void TFont::setCharset(TFontCharset c) {
+  if (c == charset_) return;
+  charset_ = c;
+  changed();
+}
+
+void TFont::Assign(const TFont& other) {
+  if (sameAs(other)) return;
+  name_ = other.name_;
+  height_ = other.height_;
+  color_ = other.color_;
+  style_ = other.style_;
+  charset_ = other.charset_;
+  changed();
+}
+
+// ---- canvas ----
+
+namespace {
+
+inline void plotPixel(uint32_t& dst, uint32_t pixel, TPenMode mode) {
+  switch (mode) {
+    case pmCopy:
+      dst = pixel;
+      break;
+    case pmNot:
+      dst = ~dst & 0xFFFFFF;
+      break;
+    case pmXor:
+      dst = (dst ^ pixel) & 0xFFFFFF;
+      break;
+  }
+}
+
+// Calls fn(rect) for each part of r (buffer coordinates) that the target lets us paint.
+template <class Fn>
+void forEachPart(const TCanvasTarget& t, const TRect& r, Fn&& fn) {
+  const TRect clipped = r.Intersect(t.clip);
+  if (clipped.IsEmpty()) return;
+  if (!t.parts) {
+    fn(clipped);
+    return;
+  }
+  for (const TRect& part : *t.parts) {
+    const TRect piece = clipped.Intersect(part);
+    if (!piece.IsEmpty()) fn(piece);
+  }
+}
+
+}  // namespace
+
+TCanvas::TCanvas() {
+  // The canvas starts with a black 1-pixel pen, a white solid brush and the default font.
+}
+
+TCanvas::~TCanvas() = default;
+
+void TCanvas::fill(const TCanvasTarget& t, const TRect& r, uint32_t pixel) {
+  forEachPart(t, r, [&](const TRect& p) {
+    const int w = p.Width();
+    for (int y = p.Top; y < p.Bottom; ++y)
+      std::fill_n(t.bits + static_cast<size_t>(y) * t.stride + p.Left, w, pixel);
+  });
+}
+
+void TCanvas::FillRect(const TRect& r) {
+  if (brush_.Style() == bsClear) return;
+  const TCanvasTarget t = target();
+  const TRect dev = r.Offset(t.origin.X, t.origin.Y);
+  fill(t, dev, ColorToPixel(brush_.Color()));
+  changed(dev.Intersect(t.clip));
+}
+
+// The one line routine: Bresenham's rule from (x0, y0) towards (x1, y1), painting the start
+// and stopping before the end. Coordinates are in buffer space.
+void TCanvas::line(const TCanvasTarget& t, int x0, int y0, int x1, int y1, uint32_t pixel) {
+  const TPenMode mode = pen_.Mode();
+  const int w = pen_.Width();
+  if (w == 1 && mode == pmCopy && (y0 == y1 || x0 == x1)) {
+    // Straight lines are spans; they are most of what gets drawn.
+    TRect span;
+    if (y0 == y1) {
+      if (x0 == x1) return;
+      span = x0 < x1 ? TRect{x0, y0, x1, y0 + 1} : TRect{x1 + 1, y0, x0 + 1, y0 + 1};
+    } else {
+      span = y0 < y1 ? TRect{x0, y0, x0 + 1, y1} : TRect{x0, y1 + 1, x0 + 1, y0 + 1};
+    }
+    fill(t, span, pixel);
+    return;
+  }
+  const int dx = std::abs(x1 - x0);
+  const int dy = -std::abs(y1 - y0);
+  const int sx = x0 < x1 ? 1 : -1;
+  const int sy = y0 < y1 ? 1 : -1;
+  int err = dx + dy;
+  int x = x0;
+  int y = y0;
+  const int half = (w - 1) / 2;
+  while (x != x1 || y != y1) {
+    forEachPart(t, TRect{x - half, y - half, x - half + w, y - half + w}, [&](const TRect& p) {
+      for (int py = p.Top; py < p.Bottom; ++py)
+        for (int px = p.Left; px < p.Right; ++px)
+          plotPixel(t.bits[static_cast<size_t>(py) * t.stride + px], pixel, mode);
+    });
+    const int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y += sy;
+    }
+  }
+}
+
+void TCanvas::LineTo(int x, int y) {
+  const TPoint from = penPos_;
+  penPos_ = {x, y};
+  if (pen_.Style() == psClear) return;
+  const TCanvasTarget t = target();
+  const int ox = t.origin.X;
+  const int oy = t.origin.Y;
+  line(t, from.X + ox, from.Y + oy, x + ox, y + oy, ColorToPixel(pen_.Color()));
+  const int w = pen_.Width();
+  const TRect touched{std::min(from.X, x) + ox - w, std::min(from.Y, y) + oy - w,
+                      std::max(from.X, x) + ox + w + 1, std::max(from.Y, y) + oy + w + 1};
+  changed(touched.Intersect(t.clip));
+}
+
+void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
+  if (x2 < x1) std::swap(x1, x2);
+  if (y2 < y1) std::swap(y1, y2);
+  if (x2 == x1 || y2 == y1) return;
+  const TCanvasTarget t = target();
+  const TRect dev = TRect{x1, y1, x2, y2}.Offset(t.origin.X, t.origin.Y);
+  if (pen_.Style() == psClear) {
+    // Without an outline the inside grows to the outline's place on the top and left.
+    if (brush_.Style() != bsClear)
+      fill(t, {dev.Left, dev.Top, dev.Right - 1, dev.Bottom - 1}, ColorToPixel(brush_.Color()));
+  } else {
+    const int w = pen_.Width();
+    if (brush_.Style() != bsClear)
+      fill(t, {dev.Left + w, dev.Top + w, dev.Right - w, dev.Bottom - w},
+           ColorToPixel(brush_.Color()));
+    // The outline as four disjoint bands, so that every mode touches each pixel once.
+    const uint32_t pen = ColorToPixel(pen_.Color());
+    const int innerTop = std::min(dev.Top + w, dev.Bottom);
+    const int innerBottom = std::max(dev.Bottom - w, innerTop);
+    const int innerLeft = std::min(dev.Left + w, dev.Right);
+    const TRect bands[4] = {{dev.Left, dev.Top, dev.Right, innerTop},
+                            {dev.Left, innerBottom, dev.Right, dev.Bottom},
+                            {dev.Left, innerTop, innerLeft, innerBottom},
+                            {std::max(dev.Right - w, innerLeft), innerTop, dev.Right, innerBottom}};
+    const TPenMode mode = pen_.Mode();
+    for (const TRect& band : bands) {
+      if (mode == pmCopy) {
+        fill(t, band, pen);
+        continue;
+      }
+      forEachPart(t, band, [&](const TRect& p) {
+        for (int py = p.Top; py < p.Bottom; ++py)
+          for (int px = p.Left; px < p.Right; ++px)
+            plotPixel(t.bits[static_cast<size_t>(py) * t.stride + px], pen, mode);
+      });
+    }
+  }
+  changed(dev.Intersect(t.clip));
+}
+
+void TCanvas::TextOut(int x, int y, const std::string& text) {
+  const TCanvasTarget t = target();
+  const TSize size = backend::textExtent(font_, text);
+  const bool opaque = brush_.Style() != bsClear;
+  backend::drawText(t, x + t.origin.X, y + t.origin.Y, font_, text, opaque, brush_.Color());
+  penPos_ = {x + size.cx, y};
+  changed(Bounds(x + t.origin.X, y + t.origin.Y, size.cx, size.cy).Intersect(t.clip));
+}
+
+TSize TCanvas::TextExtent(const std::string& text) { return backend::textExtent(font_, text); }
+
+void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
+  const TCanvasTarget t = target();
+  const int ox = x + t.origin.X;
+  const int oy = y + t.origin.Y;
+  const TRect dev = Bounds(ox, oy, bitmap.Width(), bitmap.Height());
+  forEachPart(t, dev, [&](const TRect& p) {
+    const size_t bytes = static_cast<size_t>(p.Width()) * sizeof(uint32_t);
+    for (int py = p.Top; py < p.Bottom; ++py)
+      std::memcpy(t.bits + static_cast<size_t>(py) * t.stride + p.Left,
+                  bitmap.ScanLine(py - oy) + (p.Left - ox), bytes);
+  });
+  changed(dev.Intersect(t.clip));
+}
+
+TColor TCanvas::Pixels(int x, int y) {
+  const TCanvasTarget t = target();
+  const TPoint p{x + t.origin.X, y + t.origin.Y};
+  if (!t.clip.Contains(p)) return 0xFFFFFFFF;  // outside: no colour, as the platform reports it
+  return PixelToColor(t.bits[static_cast<size_t>(p.Y) * t.stride + p.X]);
+}
+
+void TCanvas::setPixels(int x, int y, TColor c) {
+  const TCanvasTarget t = target();
+  const TRect dev = Bounds(x + t.origin.X, y + t.origin.Y, 1, 1);
+  fill(t, dev, ColorToPixel(c));
+  changed(dev.Intersect(t.clip));
+}
+
+// ---- bitmap ----
+
+class TBitmap::BitmapCanvas : public TCanvas {
+ public:
+  explicit BitmapCanvas(TBitmap& owner) : owner_(owner) {}
+
+ protected:
+  TCanvasTarget target() override {
+    TCanvasTarget t;
+    t.bits = owner_.pixels_.data();
+    t.width = owner_.width_;
+    t.height = owner_.height_;
+    t.stride = owner_.width_;
+    t.clip = {0, 0, owner_.width_, owner_.height_};
+    return t;
+  }
+
+ private:
+  TBitmap& owner_;
+};
+
+TBitmap::TBitmap() = default;
+TBitmap::~TBitmap() = default;
+
+void TBitmap::SetSize(int w, int h) {
+  w = std::max(w, 0);
+  h = std::max(h, 0);
+  if (w == width_ && h == height_) return;
+  width_ = w;
+  height_ = h;
+  pixels_.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+}
+
+TCanvas& TBitmap::Canvas() {
+  if (!canvas_) canvas_ = std::make_unique<BitmapCanvas>(*this);
+  return *canvas_;
+}

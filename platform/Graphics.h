@@ -1,0 +1,191 @@
+// Pens, brushes, fonts, canvases and 32-bit bitmaps. Fills, lines, rectangles and bitmap
+// copies are done here on plain pixel buffers; text is rendered by the backend.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Classes.h"
+#include "platform/Types.h"
+
+enum TPenStyle : uint8_t { psSolid, psClear };
+// pmCopy paints the pen colour; pmNot inverts what is there; pmXor combines with it.
+enum TPenMode : uint8_t { pmCopy, pmNot, pmXor };
+enum TBrushStyle : uint8_t { bsSolid, bsClear };
+
+enum TFontStyle : uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+using TFontStyles = uint8_t;
+using TFontCharset = uint8_t;
+inline constexpr TFontCharset ANSI_CHARSET = 0;
+inline constexpr TFontCharset DEFAULT_CHARSET = 1;
+
+// Pen, brush and font report each change through OnChange.
+class TGraphicsObject : public TObject {
+ public:
+  TNotifyEvent OnChange;
+
+ protected:
+  void changed() { OnChange(this); }
+};
+
+class TPen : public TGraphicsObject {
+ public:
+  const char* ClassName() const override { return "TPen"; }
+  TColor Color() const { return color_; }
+  void setColor(TColor c);
+  int Width() const { return width_; }
+  // Widths below 1 draw as 1.
+  void setWidth(int w);
+  TPenStyle Style() const { return style_; }
+  void setStyle(TPenStyle s);
+  TPenMode Mode() const { return mode_; }
+  void setMode(TPenMode m);
+
+ private:
+  TColor color_ = clBlack;
+  int width_ = 1;
+  TPenStyle style_ = psSolid;
+  TPenMode mode_ = pmCopy;
+};
+
+class TBrush : public TGraphicsObject {
+ public:
+  const char* ClassName() const override { return "TBrush"; }
+  TColor Color() const { return color_; }
+  void setColor(TColor c);
+  TBrushStyle Style() const { return style_; }
+  void setStyle(TBrushStyle s);
+
+ private:
+  TColor color_ = clWhite;
+  TBrushStyle style_ = bsSolid;
+};
+
+// Height < 0 is the character height in pixels without internal leading; height > 0 is
+// the cell height, internal leading included. Size is in points at 96 pixels per inch.
+class TFont : public TGraphicsObject {
+ public:
+  const char* ClassName() const override { return "TFont"; }
+  const std::string& Name() const { return name_; }
+  void setName(const std::string& n);
+  int Height() const { return height_; }
+  void setHeight(int h);
+  int Size() const;
+  void setSize(int points);
+  TColor Color() const { return color_; }
+  void setColor(TColor c);
+  TFontStyles Style() const { return style_; }
+  void setStyle(TFontStyles s);
+  TFontCharset Charset() const { return charset_; }
+  void setCharset(TFontCharset c);
+  // Copies every attribute and reports one change.
+  void Assign(const TFont& other);
+  bool sameAs(const TFont& o) const {
+    return name_ == o.name_ && height_ == o.height_ && color_ == o.color_ && style_ == o.style_ &&
+           charset_ == o.charset_;
+  }
+
+ private:
+  std::string name_ = "MS Sans Serif";
+  int height_ = -11;
+  TColor color_ = clWindowText;
+  TFontStyles style_ = 0;
+  TFontCharset charset_ = DEFAULT_CHARSET;
+};
+
+class TBitmap;
+
+// Where a canvas draws: a pixel buffer (0x00RRGGBB), the canvas origin in it and the
+// rectangles, in buffer coordinates, outside which nothing is painted.
+struct TCanvasTarget {
+  uint32_t* bits = nullptr;
+  int width = 0;
+  int height = 0;
+  int stride = 0;  // pixels per row
+  TPoint origin;
+  TRect clip;                                 // always within the buffer
+  const std::vector<TRect>* parts = nullptr;  // if set, paint only inside these (and clip)
+};
+
+// Lines paint their start point and not their end point, whichever way they run. Fill and
+// rectangle exclude the right and bottom edges. Every operation clips to its target.
+class TCanvas : public TObject {
+ public:
+  TCanvas();
+  ~TCanvas() override;
+  const char* ClassName() const override { return "TCanvas"; }
+
+  TPen& Pen() { return pen_; }
+  TBrush& Brush() { return brush_; }
+  TFont& Font() { return font_; }
+  TPoint PenPos() const { return penPos_; }
+  void setPenPos(TPoint p) { penPos_ = p; }
+
+  void FillRect(const TRect& r);
+  void MoveTo(int x, int y) { penPos_ = {x, y}; }
+  void LineTo(int x, int y);
+  void Rectangle(int x1, int y1, int x2, int y2);
+  void Rectangle(const TRect& r) { Rectangle(r.Left, r.Top, r.Right, r.Bottom); }
+  // Puts the top-left of the text cell at (x, y); paints the cell with the brush first
+  // unless the brush is clear. Leaves the pen at (x + text width, y).
+  void TextOut(int x, int y, const std::string& text);
+  TSize TextExtent(const std::string& text);
+  int TextWidth(const std::string& text) { return TextExtent(text).cx; }
+  int TextHeight(const std::string& text) { return TextExtent(text).cy; }
+  // Copies the whole bitmap, pixel for pixel, with its top-left corner at (x, y).
+  void Draw(int x, int y, const TBitmap& bitmap);
+  TColor Pixels(int x, int y);
+  void setPixels(int x, int y, TColor c);
+
+ protected:
+  // The buffer to draw on; throws when there is none.
+  virtual TCanvasTarget target() = 0;
+  // Called after an operation has painted inside r (buffer coordinates).
+  virtual void changed(const TRect&) {}
+
+ private:
+  void line(const TCanvasTarget& t, int x0, int y0, int x1, int y1, uint32_t pixel);
+  void fill(const TCanvasTarget& t, const TRect& deviceRect, uint32_t pixel);
+
+  TPen pen_;
+  TBrush brush_;
+  TFont font_;
+  TPoint penPos_;
+};
+
+enum TPixelFormat : uint8_t { pfDevice, pf24bit, pf32bit };
+
+// A 32-bit bitmap with one canvas for its whole life. Resizing keeps the buffer's
+// allocation when it does not grow; the content after a resize is unspecified.
+class TBitmap : public TObject {
+ public:
+  TBitmap();
+  ~TBitmap() override;
+  const char* ClassName() const override { return "TBitmap"; }
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  void setWidth(int w) { SetSize(w, height_); }
+  void setHeight(int h) { SetSize(width_, h); }
+  void SetSize(int w, int h);
+  TPixelFormat PixelFormat() const { return format_; }
+  void setPixelFormat(TPixelFormat f) { format_ = f; }
+  TCanvas& Canvas();
+
+  uint32_t* ScanLine(int y) { return pixels_.data() + static_cast<size_t>(y) * width_; }
+  const uint32_t* ScanLine(int y) const {
+    return pixels_.data() + static_cast<size_t>(y) * width_;
+  }
+  // The colour at (x, y), 0x00BBGGRR; callers keep to the bitmap.
+  TColor pixel(int x, int y) const { return PixelToColor(ScanLine(y)[x]); }
+
+ private:
+  class BitmapCanvas;
+  std::vector<uint32_t> pixels_;
+  int width_ = 0;
+  int height_ = 0;
+  TPixelFormat format_ = pfDevice;
+  std::unique_ptr<BitmapCanvas> canvas_;
+};

@@ -1,0 +1,36 @@
+#include "platform/Properties.h"
+
+#include <cctype>
+
+bool sameIdentifier(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  }
+  return true;
+}
+
+const PropIdent* PropInfo::findIdent(const std::string& ident) const {
+  for (const PropIdent& i : idents)
+    if (sameIdentifier(i.name, ident)) return &i;
+  return nullptr;
+}
+
+const PropIdent* PropInfo::findIdent(int64_t value) const {
+  for (const PropIdent& i : idents)
+    if (i.value == value) return &i;
+  return nullptr;
+}
+
+PropertyTable& PropertyTable::add(PropInfo info) {
+  props_.push_back(std::move(info));
+  return *this;
+}
+
+const PropInfo* PropertyTable::find(const std::string& name) const {
+  for (const PropInfo& p : props_)
+    if (sameIdentifier(p.name, name)) return &p;
+  return nullptr;
+}

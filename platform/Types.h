@@ -1,0 +1,127 @@
+// Basic value types shared by the whole widget layer: colours, geometry and event slots.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+// Colour values are laid out 0x00BBGGRR, red in the low byte. Values with the high bit set
+// name a system colour (see ColorToRGB).
+using TColor = uint32_t;
+
+inline constexpr TColor clBlack = 0x000000;
+inline constexpr TColor clDkGray = 0x404040;
+inline constexpr TColor clGray = 0x808080;
+inline constexpr TColor clSilver = 0xC0C0C0;
+inline constexpr TColor clWhite = 0xFFFFFF;
+inline constexpr TColor clRed = 0x0000FF;
+inline constexpr TColor clLime = 0x00FF00;
+inline constexpr TColor clBlue = 0xFF0000;
+inline constexpr TColor clYellow = 0x00FFFF;
+
+inline constexpr TColor clSystemColor = 0x80000000;
+inline constexpr TColor clWindowText = clSystemColor | 8;
+inline constexpr TColor clBtnFace = clSystemColor | 15;
+
+// Resolves system colours to their values and keeps the low 24 bits of any other colour.
+constexpr TColor ColorToRGB(TColor c) {
+  if (c == clBtnFace) return 0xF0F0F0;
+  if (c == clWindowText) return 0x000000;
+  return c & 0xFFFFFF;
+}
+
+// A colour as the pixel buffers hold it: 0x00RRGGBB (the layout of a 32-bit RGB image).
+constexpr uint32_t ColorToPixel(TColor c) {
+  const TColor rgb = ColorToRGB(c);
+  return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
+}
+
+constexpr TColor PixelToColor(uint32_t p) {
+  return ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
+}
+
+struct TPoint {
+  int X = 0;
+  int Y = 0;
+  friend bool operator==(const TPoint&, const TPoint&) = default;
+};
+
+struct TSize {
+  int cx = 0;
+  int cy = 0;
+  friend bool operator==(const TSize&, const TSize&) = default;
+};
+
+// A rectangle whose right and bottom edges are exclusive.
+struct TRect {
+  int Left = 0;
+  int Top = 0;
+  int Right = 0;
+  int Bottom = 0;
+
+  int Width() const { return Right - Left; }
+  int Height() const { return Bottom - Top; }
+  bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
+  bool Contains(TPoint p) const { return p.X >= Left && p.X < Right && p.Y >= Top && p.Y < Bottom; }
+  bool Intersects(const TRect& o) const {
+    return !IsEmpty() && !o.IsEmpty() && Left < o.Right && o.Left < Right && Top < o.Bottom &&
+           o.Top < Bottom;
+  }
+  TRect Intersect(const TRect& o) const {
+    TRect r{std::max(Left, o.Left), std::max(Top, o.Top), std::min(Right, o.Right),
+            std::min(Bottom, o.Bottom)};
+    if (r.IsEmpty()) return {};
+    return r;
+  }
+  TRect Union(const TRect& o) const {
+    if (IsEmpty()) return o;
+    if (o.IsEmpty()) return *this;
+    return {std::min(Left, o.Left), std::min(Top, o.Top), std::max(Right, o.Right),
+            std::max(Bottom, o.Bottom)};
+  }
+  TRect Offset(int dx, int dy) const { return {Left + dx, Top + dy, Right + dx, Bottom + dy}; }
+  friend bool operator==(const TRect&, const TRect&) = default;
+};
+
+inline TRect Bounds(int left, int top, int width, int height) {
+  return {left, top, left + width, top + height};
+}
+
+// An event slot: an object and one of its methods, or empty. Calling an empty slot does
+// nothing; callers test it first where the call has other effects.
+template <class... Args>
+class TEvent {
+ public:
+  using Thunk = void (*)(void*, Args...);
+
+  TEvent() = default;
+  TEvent(void* object, Thunk thunk) : object_(object), thunk_(thunk) {}
+
+  explicit operator bool() const { return thunk_ != nullptr; }
+  void operator()(Args... args) const {
+    if (thunk_) thunk_(object_, args...);
+  }
+  void* object() const { return object_; }
+  friend bool operator==(const TEvent&, const TEvent&) = default;
+
+ private:
+  void* object_ = nullptr;
+  Thunk thunk_ = nullptr;
+};
+
+namespace detail {
+template <auto M, class C, class D, class... Args>
+TEvent<Args...> makeEvent(C* object, void (D::*)(Args...)) {
+  return TEvent<Args...>(static_cast<void*>(object), [](void* o, Args... args) {
+    (static_cast<D*>(static_cast<C*>(o))->*M)(args...);
+  });
+}
+}  // namespace detail
+
+// Binds a method to an object: method<&TForm1::Button1Click>(form).
+template <auto M, class C>
+auto method(C* object) {
+  return detail::makeEvent<M>(object, M);
+}
+
+class TObject;
+using TNotifyEvent = TEvent<TObject*>;

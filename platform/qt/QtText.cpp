@@ -1,0 +1,107 @@
+#include "platform/qt/QtText.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QRegion>
+#include <cmath>
+
+namespace backend {
+
+void ensureGuiApplication() {
+  if (QCoreApplication::instance()) return;
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char arg0[] = "mirx";
+  static char* argv[] = {arg0, nullptr};
+  // Kept for the life of the process; the pointer keeps it reachable for leak checkers.
+  static QGuiApplication* app = new QGuiApplication(argc, argv);
+  (void)app;
+}
+
+namespace {
+
+struct FontEntry {
+  std::string name;
+  int height = 0;
+  TFontStyles style = 0;
+  QFont font;
+  int ascent = 0;
+  int descent = 0;
+};
+
+// Text is drawn and measured often with the same few fonts; keep the last ones resolved.
+const FontEntry& resolve(const TFont& f) {
+  static FontEntry cache[8];
+  static int next = 0;
+  for (const FontEntry& e : cache)
+    if (e.height == f.Height() && e.style == f.Style() && e.name == f.Name() && e.height != 0)
+      return e;
+  ensureGuiApplication();
+  FontEntry& e = cache[next];
+  next = (next + 1) % 8;
+  e.name = f.Name();
+  e.height = f.Height() == 0 ? -1 : f.Height();
+  e.style = f.Style();
+  QFont q(QString::fromStdString(f.Name()));
+  q.setBold((f.Style() & fsBold) != 0);
+  q.setItalic((f.Style() & fsItalic) != 0);
+  q.setUnderline((f.Style() & fsUnderline) != 0);
+  q.setStrikeOut((f.Style() & fsStrikeOut) != 0);
+  q.setHintingPreference(QFont::PreferFullHinting);
+  if (f.Height() < 0) {
+    q.setPixelSize(-f.Height());
+  } else {
+    // A positive height is the whole cell: find the pixel size whose ascent plus descent
+    // comes nearest to it.
+    const int want = std::max(f.Height(), 1);
+    q.setPixelSize(want);
+    QFontMetrics m(q);
+    const int got = std::max(m.ascent() + m.descent(), 1);
+    q.setPixelSize(std::max(1, static_cast<int>(std::lround(double(want) * want / got))));
+  }
+  QFontMetrics m(q);
+  e.font = q;
+  e.ascent = m.ascent();
+  e.descent = m.descent();
+  return e;
+}
+
+}  // namespace
+
+TSize textExtent(const TFont& font, const std::string& text) {
+  const FontEntry& e = resolve(font);
+  QFontMetrics m(e.font);
+  return {m.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<int>(text.size()))),
+          e.ascent + e.descent};
+}
+
+void drawText(const TCanvasTarget& t, int x, int y, const TFont& font, const std::string& text,
+              bool opaque, TColor background) {
+  if (!t.bits || t.clip.IsEmpty()) return;
+  const FontEntry& e = resolve(font);
+  const QString s = QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+  QImage image(reinterpret_cast<uchar*>(t.bits), t.width, t.height, t.stride * 4,
+               QImage::Format_RGB32);
+  QPainter p(&image);
+  QRegion clip(t.clip.Left, t.clip.Top, t.clip.Width(), t.clip.Height());
+  if (t.parts) {
+    QRegion parts;
+    for (const TRect& r : *t.parts) parts += QRect(r.Left, r.Top, r.Width(), r.Height());
+    clip &= parts;
+  }
+  p.setClipRegion(clip);
+  QFontMetrics m(e.font);
+  if (opaque) {
+    const uint32_t bg = ColorToPixel(background);
+    p.fillRect(x, y, m.horizontalAdvance(s), e.ascent + e.descent, QColor::fromRgb(bg));
+  }
+  const uint32_t fg = ColorToPixel(font.Color());
+  p.setPen(QColor::fromRgb(fg));
+  p.setFont(e.font);
+  p.drawText(x, y + e.ascent, s);
+}
+
+}  // namespace backend
