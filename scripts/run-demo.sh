@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Sets up, builds and starts the demo in a window.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+scripts/build.sh default >/dev/null
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}" ]]; then
+  echo "No display found: run it under Xvfb with  xvfb-run -a scripts/run-demo.sh  (package xvfb)."
+  exit 1
+fi
+exec build/default/demo/mirx_demo

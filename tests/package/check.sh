@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs the project into a scratch prefix, builds the consumer against the installed
+# package and runs it. Usage: check.sh <build-dir> <scratch-dir>
+set -euo pipefail
+build="$1"
+scratch="$2"
+here="$(cd "$(dirname "$0")" && pwd)"
+rm -rf "$scratch"
+cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
+cmake -S "$here" -B "$scratch/build" -G Ninja -DCMAKE_PREFIX_PATH="$scratch/prefix" >/dev/null
+cmake --build "$scratch/build" >/dev/null
+QT_QPA_PLATFORM=offscreen "$scratch/build/consumer"
