@@ -1,0 +1,10 @@
+// The program entry: the application, its one window, the message loop, and shutdown.
+#include "demo/Unit1.h"
+#include "platform/Forms.h"
+
+int main() {
+  Application->Initialize();
+  Application->CreateForm(Form1);
+  Application->Run();
+  return 0;
+}

@@ -1,0 +1,169 @@
+#!/usr/bin/env bash
+# Runs the real demo under Xvfb (1600x900x24, no window manager), drives it with xdotool and
+# checks what reaches the screen with ImageMagick and tesseract.
+# Usage: demo_e2e.sh DEMO WORKDIR [--screenshot FILE] [--leaks]
+#   --screenshot FILE  only make the README's picture: after create1, create2 and modify1
+#   --leaks            click create1 and create2 twice each and every modify action, drag, close
+set -euo pipefail
+demo="$(realpath "$1")"
+work="$2"
+shift 2
+mode=check
+shot=""
+while [[ $# -gt 0 ]]; do
+  case "$1" in
+    --screenshot) mode=screenshot; shot="$2"; shift 2 ;;
+    --leaks) mode=leaks; shift ;;
+    *) echo "unknown argument $1" >&2; exit 2 ;;
+  esac
+done
+here="$(cd "$(dirname "$0")" && pwd)"
+mkdir -p "$work"
+cd "$work"
+
+# A free display number.
+n=90
+while [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]]; do n=$((n + 1)); done
+export DISPLAY=:$n
+Xvfb "$DISPLAY" -screen 0 1600x900x24 -nolisten tcp >xvfb.log 2>&1 &
+xvfb=$!
+demo_pid=""
+cleanup() {
+  [[ -n "$demo_pid" ]] && kill "$demo_pid" 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+}
+trap cleanup EXIT
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+unset QT_QPA_PLATFORM
+QT_QPA_PLATFORM=xcb "$demo" >demo.log 2>&1 &
+demo_pid=$!
+window=""
+for _ in $(seq 100); do
+  window=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1) || true
+  [[ -n "$window" ]] && break
+  sleep 0.1
+done
+[[ -n "$window" ]] || { echo "FAIL: the demo's window did not appear"; cat demo.log; exit 1; }
+sleep 0.5
+
+# The window lands at its stored place with no frame: client (x, y) is screen (421+x, 112+y).
+ox=421
+oy=112
+fails=0
+snap() { import -window root "$1.png"; }
+pixel() {  # pixel IMAGE X Y -> RRGGBB of client point (X, Y)
+  convert-im6 "$1.png" -format "%[hex:p{$(($2 + ox)),$(($3 + oy))}]" info: | cut -c1-6
+}
+ocr() {  # ocr IMAGE X Y W H -> text of that client rectangle
+  convert-im6 "$1.png" -crop "$4x$5+$(($2 + ox))+$(($3 + oy))" +repage -scale 300% "$1-crop.png"
+  tesseract "$1-crop.png" - --psm 7 2>/dev/null | tr -d '\f' | sed '/^$/d' | head -n 1
+}
+expect_pixel() {  # expect_pixel IMAGE X Y RRGGBB WHAT
+  local got
+  got=$(pixel "$1" "$2" "$3")
+  if [[ "${got^^}" != "$4" ]]; then
+    echo "FAIL: $5: pixel ($2, $3) is $got, expected $4"
+    fails=$((fails + 1))
+  else
+    echo "ok: $5"
+  fi
+}
+expect_text() {  # expect_text IMAGE X Y W H TEXT WHAT
+  local got
+  got=$(ocr "$1" "$2" "$3" "$4" "$5")
+  if [[ "$got" != "$6" ]]; then
+    echo "FAIL: $7: read '$got', expected '$6'"
+    fails=$((fails + 1))
+  else
+    echo "ok: $7"
+  fi
+}
+click() {  # click CLIENT_X CLIENT_Y
+  xdotool mousemove $(($1 + ox)) $(($2 + oy)) click 1
+  sleep 0.4
+}
+drag() {  # drag X Y DX DY: left-button drag in steps of one pixel
+  local x=$(($1 + ox)) y=$(($2 + oy)) i steps
+  xdotool mousemove "$x" "$y" mousedown 1
+  sleep 0.1
+  steps=$(( ${3#-} > ${4#-} ? ${3#-} : ${4#-} ))
+  for ((i = 1; i <= steps; i++)); do
+    xdotool mousemove $((x + $3 * i / steps)) $((y + $4 * i / steps))
+  done
+  sleep 0.1
+  xdotool mouseup 1
+  sleep 0.4
+}
+close_demo() {
+  python3 "$here/x11_close.py" "$window"
+  local rc=0
+  for _ in $(seq 100); do kill -0 "$demo_pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$demo_pid" 2>/dev/null; then
+    echo "FAIL: the demo did not end when its window was closed"
+    fails=$((fails + 1))
+    return
+  fi
+  wait "$demo_pid" || rc=$?
+  demo_pid=""
+  if [[ $rc -ne 0 ]]; then
+    echo "FAIL: the demo ended with exit code $rc"
+    cat demo.log
+    fails=$((fails + 1))
+  else
+    echo "ok: the demo closed with exit code 0"
+  fi
+}
+
+case "$mode" in
+  screenshot)
+    click 45 20  # create1
+    click 45 52  # create2
+    click 45 92  # modify1
+    import -window "$window" "$shot"
+    close_demo
+    ;;
+  leaks)
+    click 45 20; click 45 20    # create1 twice
+    click 45 52; click 45 52    # create2 twice
+    click 45 92; click 45 132; click 45 164; click 45 132  # modify1, modify2or, modify2, modify2or
+    drag 150 20 30 0            # wheel 1 to the right
+    drag 525 200 0 -40          # wheel 2 upwards
+    close_demo
+    ;;
+  check)
+    snap start
+    expect_text start 200 238 160 22 "no button created" "msglabel at start"
+    expect_pixel start 150 50 F0F0F0 "no wheel at start"
+    click 45 20  # create1
+    snap create1
+    expect_text create1 200 238 160 22 "button 1 created" "msglabel after create1"
+    expect_pixel create1 100 10 404040 "wheel 1 bevel, top-left, dark grey"
+    expect_pixel create1 399 109 808080 "wheel 1 bevel, bottom-right, grey"
+    expect_pixel create1 200 40 0000FF "wheel 1 caption box outline, blue"
+    expect_pixel create1 202 42 000000 "wheel 1 caption box inside, black"
+    click 45 92  # modify1
+    snap modify1
+    expect_text modify1 200 238 160 22 "button 1 modified" "msglabel after modify1"
+    expect_pixel modify1 100 10 0000FF "wheel 1 bevel after modify1, blue"
+    expect_pixel modify1 399 109 FF0000 "wheel 1 bevel after modify1, red"
+    before=$(convert-im6 modify1.png -crop "280x1+$((110 + ox))+$((15 + oy))" +repage rgb:- | md5sum)
+    drag 150 20 25 0  # wheel 1 to the right by 25 pixels
+    snap drag
+    expect_text drag 4 212 60 26 "2" "Label1 after dragging wheel 1 by 25 pixels"
+    after=$(convert-im6 drag.png -crop "280x1+$((110 + ox))+$((15 + oy))" +repage rgb:- | md5sum)
+    if [[ "$before" == "$after" ]]; then
+      echo "FAIL: the notches did not move on the screen"
+      fails=$((fails + 1))
+    else
+      echo "ok: the notches moved"
+    fi
+    close_demo
+    ;;
+esac
+
+if [[ $fails -gt 0 ]]; then
+  echo "$fails check(s) failed; screenshots in $work"
+  exit 1
+fi
+echo "all screen checks passed"
