@@ -1,1 +1,594 @@
+// Pixel rules of the canvas, the bitmap and the windowless control's canvas.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/Controls.h"
+#include "platform/Graphics.h"
+
+namespace {
+
+using Point = std::pair<int, int>;
+using PointSet = std::set<Point>;
+
+constexpr TColor kPaper = 0xE0D0C0;
+constexpr TColor kInk = 0x2040F0;
+constexpr TColor kFill = 0x10A050;
+constexpr TColor kGuard = 0x5A5A5A;
+
+void paint(TBitmap& b, TColor c) {
+  TCanvas& cv = b.Canvas();
+  const TBrushStyle style = cv.Brush().Style();
+  const TColor colour = cv.Brush().Color();
+  cv.Brush().setStyle(bsSolid);
+  cv.Brush().setColor(c);
+  cv.FillRect({0, 0, b.Width(), b.Height()});
+  cv.Brush().setStyle(style);
+  cv.Brush().setColor(colour);
+}
+
+// A bitmap of the given size painted with one colour.
+struct Sheet {
+  TBitmap bmp;
+  Sheet(int w, int h, TColor c = kPaper) {
+    bmp.setPixelFormat(pf32bit);
+    bmp.SetSize(w, h);
+    paint(bmp, c);
+  }
+  TCanvas& canvas() { return bmp.Canvas(); }
+};
+
+// Every pixel whose colour differs from `background`.
+PointSet changed(const TBitmap& b, TColor background) {
+  PointSet s;
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x)
+      if (b.pixel(x, y) != background) s.insert({x, y});
+  return s;
+}
+
+PointSet rectCells(int l, int t, int r, int b) {
+  PointSet s;
+  for (int y = t; y < b; ++y)
+    for (int x = l; x < r; ++x) s.insert({x, y});
+  return s;
+}
+
+TColor expectedPenColour(TPenMode mode, TColor under, TColor pen) {
+  switch (mode) {
+    case pmCopy:
+      return pen;
+    case pmNot:
+      return ~under & 0xFFFFFF;
+    case pmXor:
+      return (under ^ pen) & 0xFFFFFF;
+  }
+  return pen;
+}
+
+// ---- lines ----
+
+struct Direction {
+  int dx;
+  int dy;
+};
+
+class LineDirection : public testing::TestWithParam<std::tuple<Direction, TPenMode>> {};
+
+// A line paints its start point and stops before its end, whichever way it runs, and each
+// pen mode treats what it passes over its own way.
+TEST_P(LineDirection, PaintsStartNotEnd) {
+  const auto [dir, mode] = GetParam();
+  Sheet s(17, 17);
+  s.canvas().Pen().setColor(kInk);
+  s.canvas().Pen().setMode(mode);
+  s.canvas().MoveTo(8, 8);
+  s.canvas().LineTo(8 + 5 * dir.dx, 8 + 5 * dir.dy);
+
+  PointSet expected;
+  for (int i = 0; i < 5; ++i) expected.insert({8 + i * dir.dx, 8 + i * dir.dy});
+  EXPECT_EQ(changed(s.bmp, kPaper), expected);
+  const TColor want = expectedPenColour(mode, kPaper, kInk);
+  for (const Point& p : expected) EXPECT_EQ(s.bmp.pixel(p.first, p.second), want);
+  EXPECT_EQ(s.canvas().PenPos(), (TPoint{8 + 5 * dir.dx, 8 + 5 * dir.dy}));
+}
+
+INSTANTIATE_TEST_SUITE_P(EightWays, LineDirection,
+                         testing::Combine(testing::Values(Direction{1, 0}, Direction{-1, 0},
+                                                          Direction{0, 1}, Direction{0, -1},
+                                                          Direction{1, 1}, Direction{-1, -1},
+                                                          Direction{1, -1}, Direction{-1, 1}),
+                                          testing::Values(pmCopy, pmNot, pmXor)));
+
+TEST(Line, ZeroLengthPaintsNothingInAnyMode) {
+  for (TPenMode mode : {pmCopy, pmNot, pmXor}) {
+    Sheet s(8, 8);
+    s.canvas().Pen().setMode(mode);
+    s.canvas().Pen().setColor(kInk);
+    s.canvas().MoveTo(3, 4);
+    s.canvas().LineTo(3, 4);
+    EXPECT_TRUE(changed(s.bmp, kPaper).empty()) << "mode " << int(mode);
+  }
+}
+
+// Sloped lines pick, in each step along the major axis, the pixel nearest the ideal line.
+// None of these endpoints puts the ideal line exactly half-way between two pixels.
+TEST(Line, SlopedLinesFollowTheNearestPixels) {
+  struct Case {
+    int x0, y0, x1, y1;
+  };
+  const Case cases[] = {{0, 0, 5, 2},   {5, 2, 0, 0},  {0, 0, 2, 5},  {6, 1, 1, 3},   {0, 0, 7, 3},
+                        {1, 12, 14, 7}, {13, 0, 2, 9}, {3, 14, 6, 1}, {12, 13, 1, 11}};
+  for (const Case& c : cases) {
+    Sheet s(16, 16);
+    s.canvas().Pen().setColor(kInk);
+    s.canvas().MoveTo(c.x0, c.y0);
+    s.canvas().LineTo(c.x1, c.y1);
+
+    PointSet expected;
+    const int dx = c.x1 - c.x0;
+    const int dy = c.y1 - c.y0;
+    const bool shallow = std::abs(dx) >= std::abs(dy);
+    const int steps = shallow ? std::abs(dx) : std::abs(dy);
+    for (int i = 0; i < steps; ++i) {
+      const double t = double(i) / steps;
+      const double minor = shallow ? c.y0 + t * dy : c.x0 + t * dx;
+      ASSERT_NE(std::abs(minor - std::floor(minor) - 0.5), 0.0) << "tie in the case table";
+      const int m = int(std::lround(minor));
+      const int major = shallow ? c.x0 + i * (dx > 0 ? 1 : -1) : c.y0 + i * (dy > 0 ? 1 : -1);
+      expected.insert(shallow ? Point{major, m} : Point{m, major});
+    }
+    EXPECT_EQ(changed(s.bmp, kPaper), expected)
+        << "(" << c.x0 << "," << c.y0 << ") to (" << c.x1 << "," << c.y1 << ")";
+  }
+}
+
+TEST(Line, ClearPenPaintsNothingButMovesThePen) {
+  Sheet s(10, 10);
+  s.canvas().Pen().setStyle(psClear);
+  s.canvas().MoveTo(1, 1);
+  s.canvas().LineTo(8, 1);
+  s.canvas().LineTo(8, 8);
+  EXPECT_TRUE(changed(s.bmp, kPaper).empty());
+  EXPECT_EQ(s.canvas().PenPos(), (TPoint{8, 8}));
+}
+
+TEST(Line, ConsecutiveLinesJoinWithoutGapsOrDoubles) {
+  // Each segment paints its start, so a closed figure drawn with xor touches every pixel
+  // of its outline exactly once.
+  Sheet s(10, 10);
+  s.canvas().Pen().setMode(pmXor);
+  s.canvas().Pen().setColor(kInk);
+  s.canvas().MoveTo(7, 1);
+  s.canvas().LineTo(1, 1);
+  s.canvas().LineTo(1, 6);
+  s.canvas().LineTo(7, 6);
+  s.canvas().LineTo(7, 1);
+  PointSet expected = rectCells(1, 1, 8, 7);
+  for (const Point& p : rectCells(2, 2, 7, 6)) expected.erase(p);
+  EXPECT_EQ(changed(s.bmp, kPaper), expected);
+  for (const Point& p : expected) EXPECT_EQ(s.bmp.pixel(p.first, p.second), kPaper ^ kInk);
+}
+
+// ---- fills and rectangles ----
+
+TEST(FillRect, ExcludesRightAndBottomEdges) {
+  struct Case {
+    TRect r;
+    TBrushStyle style;
+    PointSet expected;
+  };
+  const Case cases[] = {
+      {{2, 3, 6, 7}, bsSolid, rectCells(2, 3, 6, 7)},
+      {{0, 0, 1, 1}, bsSolid, rectCells(0, 0, 1, 1)},
+      {{4, 4, 4, 8}, bsSolid, {}},  // no width
+      {{6, 3, 2, 7}, bsSolid, {}},  // right before left
+      {{2, 3, 6, 7}, bsClear, {}},
+  };
+  for (const Case& c : cases) {
+    Sheet s(10, 10);
+    s.canvas().Brush().setColor(kFill);
+    s.canvas().Brush().setStyle(c.style);
+    s.canvas().FillRect(c.r);
+    EXPECT_EQ(changed(s.bmp, kPaper), c.expected)
+        << c.r.Left << "," << c.r.Top << "," << c.r.Right << "," << c.r.Bottom;
+    for (const Point& p : c.expected) EXPECT_EQ(s.bmp.pixel(p.first, p.second), kFill);
+  }
+}
+
+// Rectangle(l, t, r, b) outlines [l, r) x [t, b) with the pen and fills the inside with the
+// brush; without a pen the filled area loses its right column and bottom row instead.
+TEST(Rectangle, OutlinesWithPenAndFillsWithBrush) {
+  struct Case {
+    const char* name;
+    int x1, y1, x2, y2;
+    TBrushStyle brush;
+    TPenStyle pen;
+    TPenMode mode;
+  };
+  const Case cases[] = {
+      {"solid", 1, 2, 8, 7, bsSolid, psSolid, pmCopy},
+      {"clear brush", 1, 2, 8, 7, bsClear, psSolid, pmCopy},
+      {"corners given backwards", 8, 7, 1, 2, bsSolid, psSolid, pmCopy},
+      {"xor outline", 1, 2, 8, 7, bsSolid, psSolid, pmXor},
+      {"one column", 3, 1, 4, 6, bsSolid, psSolid, pmCopy},
+      {"two rows", 2, 3, 7, 5, bsSolid, psSolid, pmCopy},
+      {"clear pen", 1, 2, 8, 7, bsSolid, psClear, pmCopy},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sheet s(10, 10);
+    TCanvas& cv = s.canvas();
+    cv.Pen().setColor(kInk);
+    cv.Pen().setStyle(c.pen);
+    cv.Pen().setMode(c.mode);
+    cv.Brush().setColor(kFill);
+    cv.Brush().setStyle(c.brush);
+    cv.Rectangle(c.x1, c.y1, c.x2, c.y2);
+
+    const int l = std::min(c.x1, c.x2), r = std::max(c.x1, c.x2);
+    const int t = std::min(c.y1, c.y2), b = std::max(c.y1, c.y2);
+    PointSet outline, inside;
+    if (c.pen == psClear) {
+      inside = rectCells(l, t, r - 1, b - 1);
+    } else {
+      outline = rectCells(l, t, r, b);
+      inside = rectCells(l + 1, t + 1, r - 1, b - 1);
+      for (const Point& p : inside) outline.erase(p);
+    }
+    PointSet expected = outline;
+    if (c.brush == bsSolid) expected.insert(inside.begin(), inside.end());
+    EXPECT_EQ(changed(s.bmp, kPaper), expected);
+    for (const Point& p : outline)
+      EXPECT_EQ(s.bmp.pixel(p.first, p.second), expectedPenColour(c.mode, kPaper, kInk));
+    if (c.brush == bsSolid) {
+      for (const Point& p : inside) EXPECT_EQ(s.bmp.pixel(p.first, p.second), kFill);
+    }
+  }
+}
+
+TEST(Rectangle, EmptyRectanglePaintsNothing) {
+  Sheet s(10, 10);
+  s.canvas().Brush().setColor(kFill);
+  s.canvas().Rectangle(3, 3, 3, 8);
+  s.canvas().Rectangle(2, 5, 9, 5);
+  EXPECT_TRUE(changed(s.bmp, kPaper).empty());
+}
+
+// ---- bitmaps ----
+
+// A colour that tells every pixel of a small bitmap apart.
+TColor tagColour(int x, int y) {
+  return 0x030000u + uint32_t(x) * 0x010100u + uint32_t(y) * 0x11u;
+}
+
+TEST(Draw, CopiesTheWholeBitmapAtItsPlaceClipped) {
+  Sheet src(5, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 5; ++x) src.canvas().setPixels(x, y, tagColour(x, y));
+
+  const TPoint places[] = {{3, 2}, {0, 0}, {-2, -1}, {9, 8}, {7, -3}, {-4, 7}, {-5, 0}, {12, 3}};
+  for (const TPoint at : places) {
+    Sheet dst(12, 10);
+    dst.canvas().Draw(at.X, at.Y, src.bmp);
+    for (int y = 0; y < 10; ++y) {
+      for (int x = 0; x < 12; ++x) {
+        const int sx = x - at.X, sy = y - at.Y;
+        const bool covered = sx >= 0 && sx < 5 && sy >= 0 && sy < 4;
+        ASSERT_EQ(dst.bmp.pixel(x, y), covered ? tagColour(sx, sy) : kPaper)
+            << "drawn at (" << at.X << "," << at.Y << "), pixel (" << x << "," << y << ")";
+      }
+    }
+  }
+}
+
+TEST(Bitmap, CanvasKeepsItsSettingsAcrossUsesAndResizes) {
+  TBitmap b;
+  TCanvas* first = &b.Canvas();
+  first->Pen().setColor(kInk);
+  first->Pen().setWidth(3);
+  first->Pen().setMode(pmXor);
+  first->Pen().setStyle(psClear);
+  first->Brush().setColor(kFill);
+  first->Brush().setStyle(bsClear);
+  first->Font().setName("arial");
+  first->Font().setHeight(20);
+  first->Font().setColor(clWhite);
+
+  b.SetSize(20, 10);
+  b.setWidth(7);
+  b.setHeight(30);
+  TCanvas& c = b.Canvas();
+  EXPECT_EQ(&c, first);
+  EXPECT_EQ(c.Pen().Color(), kInk);
+  EXPECT_EQ(c.Pen().Width(), 3);
+  EXPECT_EQ(c.Pen().Mode(), pmXor);
+  EXPECT_EQ(c.Pen().Style(), psClear);
+  EXPECT_EQ(c.Brush().Color(), kFill);
+  EXPECT_EQ(c.Brush().Style(), bsClear);
+  EXPECT_EQ(c.Font().Name(), "arial");
+  EXPECT_EQ(c.Font().Height(), 20);
+  EXPECT_EQ(c.Font().Color(), clWhite);
+}
+
+TEST(Bitmap, DrawsOverItsWholeAreaAfterEachResize) {
+  const TSize sizes[] = {{6, 4}, {11, 4}, {11, 9}, {3, 9}, {3, 2}, {15, 12}};
+  TBitmap b;
+  for (const TSize sz : sizes) {
+    b.SetSize(sz.cx, sz.cy);
+    ASSERT_EQ(b.Width(), sz.cx);
+    ASSERT_EQ(b.Height(), sz.cy);
+    paint(b, kFill);
+    b.Canvas().Pen().setColor(kInk);
+    b.Canvas().MoveTo(sz.cx - 1, sz.cy - 1);
+    b.Canvas().LineTo(-1, sz.cy - 1);
+    for (int y = 0; y < sz.cy; ++y)
+      for (int x = 0; x < sz.cx; ++x)
+        ASSERT_EQ(b.pixel(x, y), y == sz.cy - 1 ? kInk : kFill)
+            << sz.cx << "x" << sz.cy << " at (" << x << "," << y << ")";
+  }
+}
+
+// ---- text ----
+
+struct TextFixture : testing::Test {
+  Sheet s{90, 50};
+  TCanvas& cv = s.canvas();
+  void SetUp() override {
+    cv.Font().setName("arial");
+    cv.Font().setHeight(-16);
+    cv.Font().setColor(kInk);
+  }
+};
+
+TEST_F(TextFixture, ClearBrushInksOnlyInsideTheCellAtThePoint) {
+  cv.Brush().setStyle(bsClear);
+  const TSize cell = cv.TextExtent("Hgj");
+  ASSERT_GT(cell.cx, 0);
+  ASSERT_GT(cell.cy, 0);
+  cv.TextOut(7, 5, "Hgj");
+  const PointSet ink = changed(s.bmp, kPaper);
+  EXPECT_GT(ink.size(), 30u);
+  for (const Point& p : ink) {
+    EXPECT_GE(p.first, 7);
+    EXPECT_LT(p.first, 7 + cell.cx);
+    EXPECT_GE(p.second, 5);
+    EXPECT_LT(p.second, 5 + cell.cy);
+  }
+  EXPECT_EQ(cv.PenPos(), (TPoint{7 + cell.cx, 5}));
+}
+
+TEST_F(TextFixture, TextMovesWithThePoint) {
+  cv.Brush().setStyle(bsClear);
+  cv.TextOut(3, 2, "Hg");
+  const PointSet a = changed(s.bmp, kPaper);
+  paint(s.bmp, kPaper);
+  cv.TextOut(20, 9, "Hg");
+  PointSet shifted;
+  for (const Point& p : a) shifted.insert({p.first + 17, p.second + 7});
+  EXPECT_FALSE(a.empty());
+  EXPECT_EQ(changed(s.bmp, kPaper), shifted);
+}
+
+TEST_F(TextFixture, SolidBrushFillsTheCell) {
+  const TSize cell = cv.TextExtent("Hg");
+  cv.Brush().setStyle(bsSolid);
+  cv.Brush().setColor(kInk);  // text in the brush colour leaves a plain cell
+  cv.TextOut(6, 4, "Hg");
+  EXPECT_EQ(changed(s.bmp, kPaper), rectCells(6, 4, 6 + cell.cx, 4 + cell.cy));
+  for (const Point& p : rectCells(6, 4, 6 + cell.cx, 4 + cell.cy))
+    EXPECT_EQ(s.bmp.pixel(p.first, p.second), kInk);
+
+  paint(s.bmp, kPaper);
+  cv.Brush().setColor(kFill);
+  cv.TextOut(6, 4, "Hg");
+  EXPECT_EQ(changed(s.bmp, kPaper), rectCells(6, 4, 6 + cell.cx, 4 + cell.cy));
+  EXPECT_EQ(s.bmp.pixel(6, 4), kFill);
+  EXPECT_EQ(s.bmp.pixel(6 + cell.cx - 1, 4 + cell.cy - 1), kFill);
+}
+
+// A negative height is the character height without internal leading, so the cell is
+// taller; a positive height is the cell itself, as near as the font's sizes allow.
+TEST_F(TextFixture, NegativeAndPositiveHeights) {
+  std::vector<int> cellOfCharHeight(80, 0);
+  for (int p = 1; p < 80; ++p) {
+    cv.Font().setHeight(-p);
+    cellOfCharHeight[size_t(p)] = cv.TextHeight("Hg");
+    EXPECT_GE(cellOfCharHeight[size_t(p)], p) << "character height " << p;
+  }
+  EXPECT_GT(cellOfCharHeight[20], 20);
+  for (int h = 1; h <= 60; ++h) {
+    int nearest = 1000;
+    for (int p = 1; p < 80; ++p)
+      nearest = std::min(nearest, std::abs(cellOfCharHeight[size_t(p)] - h));
+    cv.Font().setHeight(h);
+    EXPECT_EQ(std::abs(cv.TextHeight("Hg") - h), nearest) << "cell height " << h;
+  }
+}
+
+// ---- the windowless control's canvas ----
+
+// A host window whose surface starts as a guard colour, with one windowless control on it.
+struct GuardedControl {
+  TWinControl host{nullptr};
+  TGraphicControl* control;
+  explicit GuardedControl(TRect bounds) {
+    host.SetBounds(0, 0, 40, 30);
+    control = new TGraphicControl(&host);
+    control->setParent(&host);
+    control->SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+    paint(host.Surface(), kGuard);
+  }
+};
+
+struct ClipOp {
+  const char* name;
+  std::function<void(TCanvas&)> run;
+  bool paintsInside;
+};
+
+const std::vector<ClipOp>& clipOps() {
+  static const std::vector<ClipOp> ops = {
+      {"fill everything",
+       [](TCanvas& c) {
+         c.FillRect({-1000, -1000, 1000, 1000});
+       },
+       true},
+      {"fill over left",
+       [](TCanvas& c) {
+         c.FillRect({-5, 2, 3, 4});
+       },
+       true},
+      {"fill over right",
+       [](TCanvas& c) {
+         c.FillRect({9, 2, 60, 4});
+       },
+       true},
+      {"fill over top",
+       [](TCanvas& c) {
+         c.FillRect({2, -5, 4, 3});
+       },
+       true},
+      {"fill over bottom",
+       [](TCanvas& c) {
+         c.FillRect({2, 6, 4, 60});
+       },
+       true},
+      {"fill far away",
+       [](TCanvas& c) {
+         c.FillRect({-900, -900, -800, -800});
+       },
+       false},
+      {"rectangle round it", [](TCanvas& c) { c.Rectangle(-3, -3, 15, 12); }, true},
+      {"rows through it",
+       [](TCanvas& c) {
+         for (int y = -2; y < 12; ++y) {
+           c.MoveTo(-100000, y);
+           c.LineTo(100000, y);
+           c.MoveTo(50, y);
+           c.LineTo(-50, y);
+         }
+       },
+       true},
+      {"columns through it",
+       [](TCanvas& c) {
+         for (int x = -2; x < 14; ++x) {
+           c.MoveTo(x, -50);
+           c.LineTo(x, 50);
+           c.MoveTo(x, 100000);
+           c.LineTo(x, -100000);
+         }
+       },
+       true},
+      {"diagonals through it",
+       [](TCanvas& c) {
+         c.Pen().setMode(pmXor);
+         for (int d = -12; d < 12; ++d) {
+           c.MoveTo(-60 + d, -60);
+           c.LineTo(60 + d, 60);
+           c.MoveTo(60 + d, -60);
+           c.LineTo(-60 + d, 60);
+         }
+       },
+       true},
+      {"bitmap larger than it",
+       [](TCanvas& c) {
+         Sheet big(30, 30, kFill);
+         c.Draw(-7, -4, big.bmp);
+       },
+       true},
+      {"text over its corner", [](TCanvas& c) { c.TextOut(-5, -3, "Hello World"); }, true},
+      {"pixels just outside",
+       [](TCanvas& c) {
+         for (const TPoint p : {TPoint{-1, 0}, TPoint{12, 0}, TPoint{0, -1}, TPoint{0, 9},
+                                TPoint{-1, -1}, TPoint{12, 9}})
+           c.setPixels(p.X, p.Y, kInk);
+       },
+       false},
+  };
+  return ops;
+}
+
+class ControlCanvasClip : public testing::TestWithParam<TRect> {};
+
+// Whatever is drawn, nothing outside the control's rectangle changes, also where the
+// control itself hangs over the edge of the surface.
+TEST_P(ControlCanvasClip, NeverWritesOutsideTheControl) {
+  for (const ClipOp& op : clipOps()) {
+    SCOPED_TRACE(op.name);
+    GuardedControl g(GetParam());
+    TCanvas& c = g.control->Canvas();
+    c.Pen().setColor(kInk);
+    c.Brush().setColor(kFill);
+    c.Font().setColor(kInk);
+    op.run(c);
+    const TRect visible = g.control->BoundsRect().Intersect({0, 0, 40, 30});
+    bool inside = false;
+    for (int y = 0; y < 30; ++y) {
+      for (int x = 0; x < 40; ++x) {
+        const bool in = visible.Contains({x, y});
+        const TColor px = g.host.Surface().pixel(x, y);
+        if (!in) {
+          ASSERT_EQ(px, kGuard) << "outside at (" << x << "," << y << ")";
+        } else if (px != kGuard) {
+          inside = true;
+        }
+      }
+    }
+    // Where the control hangs over the edge, some of what it draws falls off the surface.
+    if (visible == g.control->BoundsRect()) {
+      EXPECT_EQ(inside, op.paintsInside);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Placements, ControlCanvasClip,
+                         testing::Values(Bounds(10, 8, 12, 9), Bounds(-4, -3, 12, 9),
+                                         Bounds(34, 25, 12, 9)));
+
+TEST(ControlCanvas, ReachesTheParentSurfaceAtItsPlaceAndIgnoresVisible) {
+  GuardedControl g(Bounds(10, 8, 12, 9));
+  g.control->setVisible(false);
+  TCanvas& c = g.control->Canvas();
+  c.setPixels(0, 0, kInk);
+  c.Brush().setColor(kFill);
+  c.FillRect({2, 3, 4, 4});
+  PointSet expected = {{10, 8}, {12, 11}, {13, 11}};
+  EXPECT_EQ(changed(g.host.Surface(), kGuard), expected);
+  EXPECT_EQ(g.host.Surface().pixel(10, 8), kInk);
+  EXPECT_EQ(g.host.Surface().pixel(12, 11), kFill);
+  EXPECT_EQ(c.Pixels(2, 3), kFill);
+}
+
+TEST(ControlCanvas, WithoutParentEveryOperationThrows) {
+  TGraphicControl control(nullptr);
+  control.setName("Wheel1");
+  Sheet bmp(3, 3);
+  const std::vector<std::pair<const char*, std::function<void(TCanvas&)>>> ops = {
+      {"FillRect",
+       [](TCanvas& c) {
+         c.FillRect({0, 0, 5, 5});
+       }},
+      {"LineTo", [](TCanvas& c) { c.LineTo(5, 5); }},
+      {"Rectangle", [](TCanvas& c) { c.Rectangle(0, 0, 5, 5); }},
+      {"TextOut", [](TCanvas& c) { c.TextOut(0, 0, "x"); }},
+      {"Draw", [&bmp](TCanvas& c) { c.Draw(0, 0, bmp.bmp); }},
+      {"setPixels", [](TCanvas& c) { c.setPixels(1, 1, kInk); }},
+      {"Pixels", [](TCanvas& c) { (void)c.Pixels(1, 1); }},
+  };
+  for (const auto& [name, op] : ops) {
+    try {
+      op(control.Canvas());
+      ADD_FAILURE() << name << " did not throw";
+    } catch (const Exception& e) {
+      EXPECT_STREQ(e.what(), "Control 'Wheel1' has no parent window") << name;
+    }
+  }
+}
+
+}  // namespace
