@@ -6,7 +6,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 
 namespace backend {
 
@@ -60,7 +62,21 @@ const FontEntry& resolve(const TFont& f) {
     q.setPixelSize(want);
     QFontMetrics m(q);
     const int got = std::max(m.ascent() + m.descent(), 1);
-    q.setPixelSize(std::max(1, static_cast<int>(std::lround(double(want) * want / got))));
+    // The proportional guess can be a size off, since cells do not grow evenly; try its
+    // neighbours and keep the nearest cell, the smaller one on a tie.
+    const int guess = std::max(1, static_cast<int>(std::lround(double(want) * want / got)));
+    int best = guess;
+    int bestDiff = INT_MAX;
+    for (int size = std::max(1, guess - 2); size <= guess + 2; ++size) {
+      q.setPixelSize(size);
+      QFontMetrics mm(q);
+      const int diff = std::abs(mm.ascent() + mm.descent() - want);
+      if (diff < bestDiff) {
+        best = size;
+        bestDiff = diff;
+      }
+    }
+    q.setPixelSize(best);
   }
   QFontMetrics m(q);
   e.font = q;
