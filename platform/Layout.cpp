@@ -397,7 +397,7 @@ class Parser {
         const Pos escape = here();
         advance();
         const char e = peek();
-        if (atEnd()) fail(start, "unterminated string");
+        if (atEnd() || e == '\n') fail(start, "unterminated string");
         switch (e) {
           case '"':
           case '\\':
