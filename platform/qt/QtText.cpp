@@ -10,18 +10,13 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/qt/QtApp.h"
+#include "platform/qt/QtFont.h"
+
 namespace backend {
 
-void ensureGuiApplication() {
-  if (QCoreApplication::instance()) return;
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char arg0[] = "mirx";
-  static char* argv[] = {arg0, nullptr};
-  // Kept for the life of the process; the pointer keeps it reachable for leak checkers.
-  static QGuiApplication* app = new QGuiApplication(argc, argv);
-  (void)app;
-}
+// The application is a widgets one, so forms can be made after text has been measured.
+void ensureGuiApplication() { ensureApplication(true); }
 
 namespace {
 
@@ -86,6 +81,8 @@ const FontEntry& resolve(const TFont& f) {
 }
 
 }  // namespace
+
+QFont qtFont(const TFont& font) { return resolve(font).font; }
 
 TSize textExtent(const TFont& font, const std::string& text) {
   const FontEntry& e = resolve(font);

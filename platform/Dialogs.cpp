@@ -1,0 +1,10 @@
+#include "platform/Dialogs.h"
+
+#include "platform/Forms.h"
+#include "platform/qt/QtApp.h"
+
+void ShowMessage(const std::string& text) {
+  // The box takes the pointer; a drag in progress cannot go on under it.
+  CancelPointerCapture();
+  backend::messageBox(text, false);
+}

@@ -1,0 +1,7 @@
+// Message boxes.
+#pragma once
+
+#include <string>
+
+// Shows the text in a modal box. A pointer capture held at the time is cancelled first.
+void ShowMessage(const std::string& text);

@@ -1,0 +1,266 @@
+#include "platform/Forms.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/StdCtrls.h"
+#include "platform/qt/QtApp.h"
+#include "platform/qt/QtForms.h"
+
+namespace {
+
+// a * b / c rounded to nearest, halves away from zero.
+int mulDiv(int a, int b, int c) {
+  const long long n = static_cast<long long>(a) * b;
+  const long long half = std::llabs(static_cast<long long>(c)) / 2;
+  const long long q = (n >= 0) == (c >= 0) ? (std::llabs(n) + half) / std::llabs(c)
+                                           : -((std::llabs(n) + half) / std::llabs(c));
+  return static_cast<int>(q);
+}
+
+void applicationError(const std::exception& e) {
+  if (Application) Application->HandleException(e);
+}
+
+void applicationIdle() {
+  if (Application) Application->Idle();
+}
+
+}  // namespace
+
+// The application lives for the whole process: forms and the window system may still refer
+// to it while static objects are being destroyed.
+TApplication* Application = new TApplication(nullptr);
+
+void CancelPointerCapture() {
+  TControl* c = TControl::CaptureControl();
+  if (!c) return;
+  if (TWinControl* window = c->topWindow()) {
+    // The release that ends the capture is itself an entry into control code; an error it
+    // raises adds nothing to the one being cancelled for, so it is dropped.
+    try {
+      window->CancelMode();
+    } catch (...) {
+    }
+  }
+  TControl::setCaptureControl(nullptr);
+}
+
+// ---- TForm ----
+
+TForm::TForm(TComponent* owner) : TWinControl(owner) {
+  Application->Initialize();
+  peer_ = backend::createFormPeer(*this);
+  setVisible(false);
+  SetBounds(0, 0, 320, 240);
+}
+
+TForm::~TForm() {
+  if (!destroyCalled_) BeforeDestruction();
+  destroying_ = true;
+  if (peer_) peer_->setVisible(false);
+  // The children go while the window exists, so native child windows are released by
+  // their own controls rather than with the window.
+  while (ControlCount() > 0) delete Controls(ControlCount() - 1);
+  peer_.reset();
+}
+
+int TForm::ClientWidth() const {
+  return std::max(0, Width() - (peer_ ? peer_->frameExtra().cx : 0));
+}
+
+int TForm::ClientHeight() const {
+  return std::max(0, Height() - (peer_ ? peer_->frameExtra().cy : 0));
+}
+
+void TForm::setClientWidth(int w) {
+  setWidth(w + (peer_ ? peer_->frameExtra().cx : 0));
+}
+
+void TForm::setClientHeight(int h) {
+  setHeight(h + (peer_ ? peer_->frameExtra().cy : 0));
+}
+
+void TForm::Close() {
+  if (Application && Application->MainForm() == this) {
+    Application->Terminate();
+  } else {
+    Hide();
+  }
+}
+
+void TForm::Loaded() {
+  ScaleForDpi(backend::screenDpi());
+  for (int i = 0; i < ComponentCount(); ++i)
+    if (auto* label = dynamic_cast<TLabel*>(Components(i))) label->AdjustBounds();
+}
+
+void TForm::ScaleForDpi(int dpi) {
+  const int from = pixelsPerInch_;
+  if (dpi <= 0 || from <= 0 || dpi == from) return;
+  for (int i = 0; i < ControlCount(); ++i) {
+    TControl* c = Controls(i);
+    c->SetBounds(mulDiv(c->Left(), dpi, from), mulDiv(c->Top(), dpi, from),
+                 mulDiv(c->Width(), dpi, from), mulDiv(c->Height(), dpi, from));
+    if (!c->ParentFont()) c->Font().setHeight(mulDiv(c->Font().Height(), dpi, from));
+  }
+  // Children that follow the form's font take the scaled one from it.
+  Font().setHeight(mulDiv(Font().Height(), dpi, from));
+  textHeight_ = mulDiv(textHeight_, dpi, from);
+  pixelsPerInch_ = dpi;
+}
+
+void TForm::BeforeDestruction() {
+  if (destroyCalled_) return;
+  destroyCalled_ = true;
+  backend::guarded([this] { Hide(); });
+  backend::guarded([this] {
+    if (onDestroy_) onDestroy_(this);
+  });
+}
+
+void TForm::surfaceChanged(const TRect& r) {
+  if (peer_ && !destroying_) peer_->flush(r);
+}
+
+void TForm::invalidated() {
+  if (!peer_ || destroying_) return;
+  for (const TRect& r : invalidRegion()) peer_->update(r);
+}
+
+void TForm::tabOrderChanged() {
+  if (peer_ && !destroying_) peer_->updateTabOrder();
+}
+
+void TForm::peerBoundsChanged(int left, int top, int width, int height) {
+  fromPeer_ = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{fromPeer_};
+  SetBounds(left, top, width, height);
+}
+
+void TForm::boundsChanged() {
+  if (peer_ && !fromPeer_) peer_->setBounds(Left(), Top(), Width(), Height());
+  resizeSurface();
+}
+
+void TForm::visibleChanged() {
+  if (!peer_ || destroying_) return;
+  peer_->setVisible(visible());
+  if (visible()) {
+    peer_->updateTabOrder();
+    peer_->focusFirstControl();
+  }
+}
+
+void TForm::captionChanged() {
+  if (peer_) peer_->setCaption(Caption());
+}
+
+void TForm::cursorChanged() {
+  if (peer_) peer_->updateCursor(peer_->pointer());
+}
+
+const PropertyTable& TForm::classProperties() {
+  static const PropertyTable table = [] {
+    PropertyTable t(TControl::classProperties());
+    t.add(stringProp<TForm>("Caption", &TForm::Caption, &TForm::setCaption));
+    t.add(intProp<TForm>("Color", 0, UINT32_MAX, &TForm::Color, &TForm::setColor,
+                         {{"clBtnFace", clBtnFace},
+                          {"clWindowText", clWindowText},
+                          {"clBlack", clBlack},
+                          {"clWhite", clWhite}},
+                         "TColor"));
+    t.add(intProp<TForm>("ClientWidth", 0, INT16_MAX, &TForm::ClientWidth, &TForm::setClientWidth));
+    t.add(intProp<TForm>("ClientHeight", 0, INT16_MAX, &TForm::ClientHeight,
+                         &TForm::setClientHeight));
+    addFontProperties<TForm>(t);
+    t.add(
+        intProp<TForm>("PixelsPerInch", 1, 10000, &TForm::PixelsPerInch, &TForm::setPixelsPerInch));
+    t.add(intProp<TForm>("TextHeight", 0, INT16_MAX, &TForm::TextHeight, &TForm::setTextHeight));
+    t.add(eventProp<TForm, TNotifyEvent>("OnDestroy", "TNotifyEvent", &TForm::OnDestroy,
+                                         &TForm::setOnDestroy));
+    t.add(boolProp<TForm>("Visible", &TForm::visible, &TForm::setVisible));
+    return t;
+  }();
+  return table;
+}
+
+// ---- TApplication ----
+
+TApplication::TApplication(TComponent* owner) : TComponent(owner) {
+  backend::setErrorHandler(&applicationError);
+}
+
+TApplication::~TApplication() = default;
+
+void TApplication::Initialize() {
+  if (initialized_) return;
+  initialized_ = true;
+  backend::ensureApplication(false);
+  backend::setIdleHandler(&applicationIdle);
+  RegisterStandardClasses();
+}
+
+void TApplication::formCreated(TForm* form) {
+  if (!mainForm_) mainForm_ = form;
+}
+
+void TApplication::Run() {
+  Initialize();
+  if (!mainForm_ || terminated_) return;
+  backend::guarded([this] { mainForm_->Show(); });
+  if (terminated_) return;
+  running_ = true;
+  backend::runLoop();
+  running_ = false;
+}
+
+void TApplication::Terminate() {
+  terminated_ = true;
+  if (running_) backend::quitLoop();
+}
+
+void TApplication::ProcessMessages() {
+  backend::processEvents();
+}
+
+void TApplication::Idle() {
+  backend::guarded([this] {
+    TForm* under = nullptr;
+    std::optional<TPoint> p;
+    for (int i = ComponentCount() - 1; i >= 0 && !under; --i) {
+      auto* form = dynamic_cast<TForm*>(Components(i));
+      if (!form || !form->peer() || !form->visible()) continue;
+      p = form->peer()->pointer();
+      if (p) under = form;
+    }
+    TWinControl::CheckMouseEnterLeave(under ? under : mainForm_, under ? p : std::nullopt);
+    // The enter and leave handlers may have freed forms; look the form up again.
+    for (int i = 0; i < ComponentCount(); ++i) {
+      auto* form = dynamic_cast<TForm*>(Components(i));
+      if (form && form == under && form->peer()) form->peer()->updateCursor(p);
+    }
+  });
+}
+
+void TApplication::Shutdown() {
+  while (ComponentCount() > 0) {
+    TComponent* c = Components(ComponentCount() - 1);
+    if (auto* form = dynamic_cast<TForm*>(c)) form->BeforeDestruction();
+    delete c;
+  }
+  mainForm_ = nullptr;
+  terminated_ = false;
+}
+
+void TApplication::HandleException(const std::exception& e) {
+  CancelPointerCapture();
+  if (OnException) {
+    OnException(this, e);
+  } else {
+    backend::messageBox(e.what(), true);
+  }
+}

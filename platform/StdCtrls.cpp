@@ -1,0 +1,152 @@
+#include "platform/StdCtrls.h"
+
+#include <climits>
+
+#include "platform/qt/QtForms.h"
+
+// ---- TLabel ----
+
+TLabel::TLabel(TComponent* owner) : TGraphicControl(owner) {
+  SetBounds(0, 0, 65, 17);
+}
+
+void TLabel::setAutoSize(bool v) {
+  autoSize_ = v;
+  AdjustBounds();
+}
+
+void TLabel::AdjustBounds() {
+  if (!autoSize_) return;
+  TCanvas& canvas = Canvas();
+  canvas.Font().Assign(Font());
+  // An empty caption keeps the height of a line of text.
+  const TSize size = canvas.TextExtent(Caption().empty() ? std::string(" ") : Caption());
+  SetBounds(Left(), Top(), size.cx, size.cy);
+}
+
+void TLabel::Paint() {
+  TCanvas& canvas = Canvas();
+  canvas.Brush().setStyle(bsSolid);
+  canvas.Brush().setColor(Parent() ? Parent()->Color() : Color());
+  canvas.FillRect(ClientRect());
+  canvas.Font().Assign(Font());
+  canvas.Brush().setStyle(bsClear);
+  canvas.TextOut(0, 0, Caption());
+}
+
+void TLabel::captionChanged() {
+  AdjustBounds();
+  Invalidate();
+}
+
+void TLabel::fontChanged() {
+  AdjustBounds();
+  TGraphicControl::fontChanged();
+}
+
+const PropertyTable& TLabel::classProperties() {
+  static const PropertyTable table = [] {
+    PropertyTable t(TControl::classProperties());
+    t.add(stringProp<TLabel>("Caption", &TLabel::Caption, &TLabel::setCaption));
+    addFontProperties<TLabel>(t);
+    t.add(boolProp<TLabel>("ParentFont", &TLabel::ParentFont, &TLabel::setParentFont));
+    t.add(boolProp<TLabel>("AutoSize", &TLabel::AutoSize, &TLabel::setAutoSize));
+    t.add(boolProp<TLabel>("Visible", &TLabel::visible, &TLabel::setVisible));
+    t.add(boolProp<TLabel>("Enabled", &TLabel::enabled, &TLabel::setEnabled));
+    return t;
+  }();
+  return table;
+}
+
+// ---- TButton ----
+
+TButton::TButton(TComponent* owner) : TWinControl(owner) {
+  peer_ = backend::createButtonPeer(*this);
+  SetBounds(0, 0, 75, 25);
+  peer_->setFont(Font());
+}
+
+TButton::~TButton() {
+  // The native window goes first, so no signal from it reaches a half-destroyed button.
+  peer_.reset();
+}
+
+void TButton::setParent(TWinControl* parent) {
+  TForm* oldForm = dynamic_cast<TForm*>(Parent());
+  const bool first = Parent() == nullptr;
+  TWinControl::setParent(parent);
+  TForm* form = dynamic_cast<TForm*>(Parent());
+  if (first && form) {
+    // A new button goes after the form's other buttons in the focus order.
+    int count = 0;
+    for (int i = 0; i < form->ControlCount(); ++i)
+      if (form->Controls(i) != this && dynamic_cast<TButton*>(form->Controls(i))) ++count;
+    tabOrder_ = count;
+  }
+  peer_->setWindow(form ? form->peer() : nullptr);
+  peer_->setBounds(BoundsRect());
+  peer_->setVisible(visible());
+  if (oldForm && oldForm != form) oldForm->tabOrderChanged();
+  if (form) form->tabOrderChanged();
+}
+
+void TButton::setTabOrder(int v) {
+  tabOrder_ = v;
+  if (auto* form = dynamic_cast<TForm*>(Parent())) form->tabOrderChanged();
+}
+
+void TButton::Click() {
+  if (onClick_) onClick_(this);
+}
+
+void TButton::SetFocus() {
+  peer_->setFocus();
+}
+
+bool TButton::Focused() const {
+  return peer_->focused();
+}
+
+void TButton::boundsChanged() {
+  TWinControl::boundsChanged();
+  if (peer_) peer_->setBounds(BoundsRect());
+}
+
+void TButton::visibleChanged() {
+  if (peer_) peer_->setVisible(visible());
+}
+
+void TButton::enabledChanged() {
+  if (peer_) peer_->setEnabled(enabled());
+}
+
+void TButton::captionChanged() {
+  if (peer_) peer_->setCaption(Caption());
+}
+
+void TButton::fontChanged() {
+  TWinControl::fontChanged();
+  if (peer_) peer_->setFont(Font());
+}
+
+const PropertyTable& TButton::classProperties() {
+  static const PropertyTable table = [] {
+    PropertyTable t(TControl::classProperties());
+    t.add(stringProp<TButton>("Caption", &TButton::Caption, &TButton::setCaption));
+    t.add(intProp<TButton>("TabOrder", -1, INT16_MAX, &TButton::TabOrder, &TButton::setTabOrder));
+    t.add(eventProp<TButton, TNotifyEvent>("OnClick", "TNotifyEvent", &TButton::OnClick,
+                                           &TButton::setOnClick));
+    addFontProperties<TButton>(t);
+    t.add(boolProp<TButton>("ParentFont", &TButton::ParentFont, &TButton::setParentFont));
+    t.add(boolProp<TButton>("Visible", &TButton::visible, &TButton::setVisible));
+    t.add(boolProp<TButton>("Enabled", &TButton::enabled, &TButton::setEnabled));
+    return t;
+  }();
+  return table;
+}
+
+void RegisterStandardClasses() {
+  RegisterComponentClass<TForm>("TForm");
+  RegisterComponentClass<TLabel>("TLabel");
+  RegisterComponentClass<TButton>("TButton");
+}

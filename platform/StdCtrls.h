@@ -1,0 +1,81 @@
+// Standard controls: labels drawn on their form's surface and native push buttons.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/Controls.h"
+#include "platform/Forms.h"
+
+namespace backend {
+class ButtonPeer;
+}
+
+// A caption drawn in the label's font on its parent's colour. With AutoSize (the default)
+// the label takes the size of its caption's text whenever the caption or font changes, and
+// keeps its top-left corner.
+class TLabel : public TGraphicControl {
+ public:
+  explicit TLabel(TComponent* owner);
+  const char* ClassName() const override { return "TLabel"; }
+
+  bool AutoSize() const { return autoSize_; }
+  void setAutoSize(bool v);
+  // Sizes the label to its caption now, when AutoSize is on.
+  void AdjustBounds();
+
+  const PropertyTable& publishedProperties() const override { return classProperties(); }
+  static const PropertyTable& classProperties();
+
+ protected:
+  void Paint() override;
+  void captionChanged() override;
+  void fontChanged() override;
+
+ private:
+  bool autoSize_ = true;
+};
+
+// A push button: a native window of its own above the form's windowless controls, with
+// keyboard focus and activation by the space key. Its font follows the form's unless set.
+class TButton : public TWinControl {
+ public:
+  explicit TButton(TComponent* owner);
+  ~TButton() override;
+  const char* ClassName() const override { return "TButton"; }
+
+  void setParent(TWinControl* parent) override;
+
+  // Position in the keyboard focus order among the form's buttons, lowest first.
+  int TabOrder() const { return tabOrder_; }
+  void setTabOrder(int v);
+
+  TNotifyEvent OnClick() const { return onClick_; }
+  void setOnClick(TNotifyEvent e) { onClick_ = e; }
+  // Does what a click does: calls OnClick.
+  virtual void Click();
+
+  void SetFocus();
+  bool Focused() const;
+
+  backend::ButtonPeer* peer() const { return peer_.get(); }
+
+  const PropertyTable& publishedProperties() const override { return classProperties(); }
+  static const PropertyTable& classProperties();
+
+ protected:
+  void boundsChanged() override;
+  void visibleChanged() override;
+  void enabledChanged() override;
+  void captionChanged() override;
+  void fontChanged() override;
+
+ private:
+  std::unique_ptr<backend::ButtonPeer> peer_;
+  TNotifyEvent onClick_;
+  int tabOrder_ = 0;
+};
+
+// Registers TForm, TLabel and TButton in the class registry. TApplication::Initialize calls
+// it; calling it again does no harm.
+void RegisterStandardClasses();

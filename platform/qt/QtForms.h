@@ -1,0 +1,58 @@
+// The window-system side of forms and push buttons, behind interfaces free of Qt types.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/Graphics.h"
+#include "platform/Types.h"
+
+class TForm;
+class TButton;
+
+namespace backend {
+
+// The top-level window of a form. Its client area shows the form's surface.
+class FormPeer {
+ public:
+  virtual ~FormPeer() = default;
+  // Outer frame bounds; the client area is the frame less frameExtra().
+  virtual void setBounds(int left, int top, int width, int height) = 0;
+  // How much wider and taller the frame is than the client area (0 before it is known).
+  virtual TSize frameExtra() const = 0;
+  virtual void setCaption(const std::string& caption) = 0;
+  virtual void setVisible(bool visible) = 0;
+  // Schedules a paint of r (client coordinates).
+  virtual void update(const TRect& r) = 0;
+  // Puts the surface's pixels in r on the screen without painting anything again.
+  virtual void flush(const TRect& r) = 0;
+  // The pointer in client coordinates, or none when it is not over this window.
+  virtual std::optional<TPoint> pointer() const = 0;
+  // Shows the cursor of the control under p (or of the capture control).
+  virtual void updateCursor(std::optional<TPoint> p) = 0;
+  // Gives the keyboard focus to the first visible and enabled button in tab order.
+  virtual void focusFirstControl() = 0;
+  // Orders the keyboard focus chain of the buttons by their tab order.
+  virtual void updateTabOrder() = 0;
+};
+std::unique_ptr<FormPeer> createFormPeer(TForm& form);
+
+// A push button: a native child window of its form's window.
+class ButtonPeer {
+ public:
+  virtual ~ButtonPeer() = default;
+  // The window to live in, or none (the button is then not shown).
+  virtual void setWindow(FormPeer* window) = 0;
+  // Bounds in the client coordinates of the window.
+  virtual void setBounds(const TRect& r) = 0;
+  virtual void setCaption(const std::string& caption) = 0;
+  virtual void setFont(const TFont& font) = 0;
+  virtual void setVisible(bool visible) = 0;
+  virtual void setEnabled(bool enabled) = 0;
+  virtual void setFocus() = 0;
+  virtual bool focused() const = 0;
+};
+std::unique_ptr<ButtonPeer> createButtonPeer(TButton& button);
+
+}  // namespace backend

@@ -1,0 +1,753 @@
+// Forms, labels, buttons and the application driven through the Qt widgets, on the offscreen
+// platform with a frameless 96 dpi screen.
+#include "platform/Forms.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/Dialogs.h"
+#include "platform/StdCtrls.h"
+#include "platform/qt/QtPeers.h"
+
+namespace {
+
+struct MouseCall {
+  std::string kind;
+  TMouseButton button = mbLeft;
+  TShiftState shift = 0;
+  int x = 0;
+  int y = 0;
+  friend bool operator==(const MouseCall&, const MouseCall&) = default;
+};
+
+void PrintTo(const MouseCall& c, std::ostream* os) {
+  *os << c.kind << "(" << int(c.button) << ", shift " << c.shift << ", " << c.x << ", " << c.y
+      << ")";
+}
+
+// A windowless control that fills itself with one colour and records what reaches it.
+class Probe : public TGraphicControl {
+ public:
+  Probe(TComponent* owner, TColor fill, std::vector<std::string>* log = nullptr,
+        std::string name = {})
+      : TGraphicControl(owner), color(fill), log_(log), name_(std::move(name)) {}
+  ~Probe() override {
+    if (log_) log_->push_back("~" + name_);
+  }
+
+  TColor color;
+  int paints = 0;
+  std::vector<MouseCall> calls;
+  int enters = 0;
+  int leaves = 0;
+  // Entry points that raise an error instead of doing their work.
+  bool throwOnMove = false;
+  bool throwOnPaint = false;
+  bool throwOnEnter = false;
+
+  void MouseDown(TMouseButton b, TShiftState s, int x, int y) override {
+    calls.push_back({"down", b, s, x, y});
+  }
+  void MouseMove(TShiftState s, int x, int y) override {
+    calls.push_back({"move", mbLeft, s, x, y});
+    if (throwOnMove) throw Exception("move failed");
+  }
+  void MouseUp(TMouseButton b, TShiftState s, int x, int y) override {
+    calls.push_back({"up", b, s, x, y});
+  }
+
+ protected:
+  void Paint() override {
+    ++paints;
+    if (log_) log_->push_back("paint " + name_);
+    if (throwOnPaint) throw std::runtime_error("paint failed");
+    Canvas().Brush().setStyle(bsSolid);
+    Canvas().Brush().setColor(color);
+    Canvas().FillRect(ClientRect());
+  }
+  void CMMouseEnter(TMessage&) override {
+    ++enters;
+    if (throwOnEnter) throw Exception("enter failed");
+  }
+  void CMMouseLeave(TMessage&) override { ++leaves; }
+
+ private:
+  std::vector<std::string>* log_;
+  std::string name_;
+};
+
+// Records the errors that reach the application.
+struct ErrorSink {
+  std::vector<std::string> messages;
+  void Handle(TObject*, const std::exception& e) { messages.emplace_back(e.what()); }
+};
+
+struct ClickSink {
+  std::vector<TObject*> senders;
+  void Click(TObject* sender) { senders.push_back(sender); }
+};
+
+class FormsTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    Application->Initialize();
+    Application->CreateForm(form);
+    form->SetBounds(100, 80, 400, 300);
+    Application->OnException = method<&ErrorSink::Handle>(&errors);
+  }
+
+  void TearDown() override {
+    Application->OnException = {};
+    Application->Shutdown();
+    TControl::setCaptureControl(nullptr);
+  }
+
+  QWidget* show() {
+    form->Show();
+    QWidget* w = backend::widgetOf(*form);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+    Application->ProcessMessages();
+    return w;
+  }
+
+  // What the window system holds for the window, read without painting anything.
+  uint32_t screenPixel(int x, int y) {
+    const QImage image =
+        QGuiApplication::primaryScreen()->grabWindow(backend::widgetOf(*form)->winId()).toImage();
+    return image.pixel(x, y) & 0xFFFFFF;
+  }
+
+  void sendMouse(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons,
+                 Qt::KeyboardModifiers mods = {}) {
+    QWidget* w = backend::widgetOf(*form);
+    QMouseEvent e(type, p, w->mapToGlobal(p), button, buttons, mods);
+    QApplication::sendEvent(w, &e);
+  }
+
+  TForm* form = nullptr;
+  ErrorSink errors;
+  std::vector<std::string> log;  // outlives the probes, which the form frees at teardown
+};
+
+// ---- painting ----
+
+TEST_F(FormsTest, PaintFillsTheFormColourThenChildrenLowestFirst) {
+  form->setColor(0x336699);
+  auto* lower = new Probe(form, clRed, &log, "lower");
+  lower->setParent(form);
+  lower->SetBounds(10, 10, 100, 50);
+  auto* upper = new Probe(form, clBlue, &log, "upper");
+  upper->setParent(form);
+  upper->SetBounds(60, 30, 100, 50);
+  auto* hidden = new Probe(form, clLime, &log, "hidden");
+  hidden->setParent(form);
+  hidden->SetBounds(200, 200, 20, 20);
+  hidden->setVisible(false);
+  show();
+
+  EXPECT_EQ(log, (std::vector<std::string>{"paint lower", "paint upper"}));
+  EXPECT_EQ(screenPixel(20, 20), ColorToPixel(clRed));
+  EXPECT_EQ(screenPixel(70, 40), ColorToPixel(clBlue));  // overlap: the later child wins
+  EXPECT_EQ(screenPixel(150, 70), ColorToPixel(clBlue));
+  EXPECT_EQ(screenPixel(300, 250), ColorToPixel(0x336699u));
+  EXPECT_EQ(screenPixel(205, 205), ColorToPixel(0x336699u));
+  EXPECT_EQ(form->Surface().Width(), 400);
+  EXPECT_EQ(form->Surface().Height(), 300);
+}
+
+TEST_F(FormsTest, DrawingOutsidePaintingReachesTheScreenWithoutAnotherPaint) {
+  auto* probe = new Probe(form, clRed);
+  probe->setParent(form);
+  probe->SetBounds(10, 10, 50, 50);
+  show();
+  const int paintsAfterShow = probe->paints;
+  ASSERT_GE(paintsAfterShow, 1);
+
+  probe->Canvas().Brush().setColor(clYellow);
+  probe->Canvas().FillRect({0, 0, 20, 20});
+  Application->ProcessMessages();
+  EXPECT_EQ(screenPixel(15, 15), ColorToPixel(clYellow));
+  EXPECT_EQ(screenPixel(40, 40), ColorToPixel(clRed));
+  EXPECT_EQ(probe->paints, paintsAfterShow);
+
+  // A paint request and an exposure of the area by the window system do paint it again.
+  probe->color = clLime;
+  probe->Invalidate();
+  Application->ProcessMessages();
+  EXPECT_EQ(probe->paints, paintsAfterShow + 1);
+  EXPECT_EQ(screenPixel(15, 15), ColorToPixel(clLime));
+  backend::widgetOf(*form)->update(20, 20, 5, 5);
+  Application->ProcessMessages();
+  EXPECT_EQ(probe->paints, paintsAfterShow + 2);
+}
+
+// ---- bounds ----
+
+TEST_F(FormsTest, BoundsAreTheFrameAndTheWindowSystemCanChangeThem) {
+  QWidget* w = show();
+  EXPECT_EQ(w->frameGeometry(), QRect(100, 80, 400, 300));
+  EXPECT_EQ(form->ClientWidth(), 400);
+  EXPECT_EQ(form->ClientHeight(), 300);
+
+  w->windowHandle()->setGeometry(120, 90, 500, 320);
+  Application->ProcessMessages();
+  EXPECT_EQ(form->BoundsRect(), Bounds(120, 90, 500, 320));
+  EXPECT_EQ(form->Surface().Width(), 500);
+  EXPECT_EQ(form->Surface().Height(), 320);
+
+  form->SetBounds(50, 60, 300, 200);
+  Application->ProcessMessages();
+  EXPECT_EQ(w->frameGeometry(), QRect(50, 60, 300, 200));
+}
+
+TEST_F(FormsTest, ScalingMovesAndResizesChildrenAndTheirFontsButNotTheForm) {
+  auto* label = new TLabel(form);
+  label->setParent(form);
+  label->setAutoSize(false);
+  label->SetBounds(8, 216, 51, 19);
+  label->Font().setHeight(-16);
+  auto* button = new TButton(form);
+  button->setParent(form);
+  button->SetBounds(8, 8, 75, 25);
+  form->SetBounds(421, 112, 921, 309);
+
+  form->Loaded();  // the screen is 96 dpi, like the layout: nothing changes
+  EXPECT_EQ(label->BoundsRect(), Bounds(8, 216, 51, 19));
+
+  form->ScaleForDpi(144);
+  EXPECT_EQ(label->BoundsRect(), Bounds(12, 324, 77, 29));  // 76.5 and 28.5 round up
+  EXPECT_EQ(label->Font().Height(), -24);
+  EXPECT_EQ(button->BoundsRect(), Bounds(12, 12, 113, 38));
+  EXPECT_TRUE(button->ParentFont());
+  EXPECT_EQ(button->Font().Height(), -17);  // follows the form's -11 scaled to -16.5
+  EXPECT_EQ(form->BoundsRect(), Bounds(421, 112, 921, 309));
+  EXPECT_EQ(form->PixelsPerInch(), 144);
+}
+
+// ---- labels ----
+
+TEST_F(FormsTest, LabelTakesTheSizeOfItsCaptionAndKeepsItsCorner) {
+  auto* label = new TLabel(form);
+  label->setParent(form);
+  label->setLeft(8);
+  label->setTop(216);
+  label->Font().setName("Arial");
+  label->Font().setHeight(-16);
+  label->Font().setStyle(fsBold);
+  label->setCaption("Label1");
+
+  TBitmap scratch;
+  scratch.Canvas().Font().Assign(label->Font());
+  const TSize one = scratch.Canvas().TextExtent("Label1");
+  EXPECT_EQ(label->BoundsRect(), Bounds(8, 216, one.cx, one.cy));
+  // The font has 16-pixel characters plus leading and descent, and six of them.
+  EXPECT_GT(one.cy, 16);
+  EXPECT_GT(one.cx, 40);
+
+  label->setCaption("button entered");
+  const TSize longer = scratch.Canvas().TextExtent("button entered");
+  EXPECT_EQ(label->BoundsRect(), Bounds(8, 216, longer.cx, longer.cy));
+  EXPECT_GT(longer.cx, one.cx);
+
+  label->Font().setStyle(0);
+  scratch.Canvas().Font().setStyle(0);
+  EXPECT_EQ(label->Width(), scratch.Canvas().TextExtent("button entered").cx);
+  EXPECT_LT(label->Width(), longer.cx);
+
+  label->setAutoSize(false);
+  label->setWidth(200);
+  label->setCaption("2");
+  EXPECT_EQ(label->BoundsRect(), Bounds(8, 216, 200, longer.cy));
+}
+
+TEST_F(FormsTest, LabelDrawsItsCaptionInItsFontColourOnTheFormColour) {
+  form->setColor(0x00F0F0F0);
+  auto* label = new TLabel(form);
+  label->setParent(form);
+  label->SetBounds(20, 30, 10, 10);
+  label->Font().setColor(clBlue);
+  label->Font().setHeight(-16);
+  label->setCaption("Wm");
+  show();
+
+  int text = 0;
+  int other = 0;
+  for (int y = label->Top(); y < label->Top() + label->Height(); ++y) {
+    for (int x = label->Left(); x < label->Left() + label->Width(); ++x) {
+      const uint32_t p = screenPixel(x, y);
+      if (p == ColorToPixel(clBlue)) {
+        ++text;
+      } else if (p != ColorToPixel(0x00F0F0F0)) {
+        ++other;  // anti-aliased edges
+      }
+    }
+  }
+  EXPECT_GT(text, 10);
+  EXPECT_LT(other, label->Width() * label->Height() / 2);
+  // Outside the label only the form colour.
+  EXPECT_EQ(screenPixel(label->Left() + label->Width() + 2, label->Top() + 5),
+            ColorToPixel(0x00F0F0F0));
+}
+
+// ---- buttons ----
+
+class ButtonsTest : public FormsTest {
+ protected:
+  TButton* addButton(const char* caption, int top, int tabOrder) {
+    auto* b = new TButton(form);
+    b->setParent(form);
+    b->SetBounds(8, top, 75, 25);
+    b->setCaption(caption);
+    b->setTabOrder(tabOrder);
+    b->setOnClick(method<&ClickSink::Click>(&clicks));
+    return b;
+  }
+  ClickSink clicks;
+};
+
+TEST_F(ButtonsTest, MouseAndSpaceClickAButtonAndADisabledOneIgnoresBoth) {
+  TButton* a = addButton("a", 8, 0);
+  TButton* b = addButton("b", 40, 1);
+  show();
+  QTest::mouseClick(backend::widgetOf(*b), Qt::LeftButton);
+  EXPECT_EQ(clicks.senders, std::vector<TObject*>{b});
+
+  a->SetFocus();
+  QTest::keyClick(backend::widgetOf(*a), Qt::Key_Space);
+  EXPECT_EQ(clicks.senders, (std::vector<TObject*>{b, a}));
+
+  b->setEnabled(false);
+  QTest::mouseClick(backend::widgetOf(*b), Qt::LeftButton);
+  EXPECT_EQ(clicks.senders.size(), 2u);
+}
+
+TEST_F(ButtonsTest, FocusStartsOnTheFirstButtonInTabOrderAndTabFollowsTheOrder) {
+  TButton* second = addButton("second", 8, 1);
+  TButton* third = addButton("third", 40, 2);
+  TButton* first = addButton("first", 72, 0);
+  QWidget* w = show();
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  EXPECT_TRUE(first->Focused());
+  EXPECT_FALSE(second->Focused());
+
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_TRUE(second->Focused());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_TRUE(third->Focused());
+}
+
+TEST_F(ButtonsTest, ButtonsLieAboveWindowlessControlsAndLaterButtonsAboveEarlier) {
+  auto* under = new Probe(form, clRed);
+  under->setParent(form);
+  under->SetBounds(0, 0, 200, 100);
+  TButton* early = addButton("early", 8, 0);
+  TButton* late = addButton("late", 20, 1);
+  QWidget* w = show();
+  EXPECT_NE(screenPixel(40, 12), ColorToPixel(clRed));
+  EXPECT_EQ(screenPixel(150, 50), ColorToPixel(clRed));
+  EXPECT_EQ(w->childAt(40, 25), backend::widgetOf(*late));
+  EXPECT_EQ(w->childAt(40, 10), backend::widgetOf(*early));
+  EXPECT_EQ(backend::widgetOf(*late)->text(), "late");
+}
+
+TEST_F(ButtonsTest, ButtonFontFollowsTheFormUntilSetItself) {
+  TButton* b = addButton("b", 8, 0);
+  form->Font().setHeight(-20);
+  EXPECT_EQ(b->Font().Height(), -20);
+  EXPECT_EQ(backend::widgetOf(*b)->font().pixelSize(), 20);
+  b->Font().setHeight(-9);
+  form->Font().setHeight(-30);
+  EXPECT_FALSE(b->ParentFont());
+  EXPECT_EQ(backend::widgetOf(*b)->font().pixelSize(), 9);
+}
+
+// ---- pointer ----
+
+TEST_F(FormsTest, PointerEventsReachTheControlUnderThemAndFollowTheCapture) {
+  auto* probe = new Probe(form, clRed);
+  probe->setParent(form);
+  probe->SetBounds(40, 50, 100, 60);
+  auto* other = new Probe(form, clBlue);
+  other->setParent(form);
+  other->SetBounds(200, 50, 100, 60);
+  QWidget* w = show();
+  QWindow* win = w->windowHandle();
+
+  QTest::mouseMove(win, QPoint(50, 60));
+  probe->calls.clear();
+  QTest::mousePress(win, Qt::LeftButton, Qt::ShiftModifier, QPoint(50, 60));
+  EXPECT_EQ(TControl::CaptureControl(), probe);
+  // Held outside the window and over the other control: still the captured one.
+  QTest::mouseMove(win, QPoint(-20, 500));
+  QTest::mouseMove(win, QPoint(210, 60));
+  QTest::mouseRelease(win, Qt::LeftButton, {}, QPoint(210, 60));
+  EXPECT_EQ(TControl::CaptureControl(), nullptr);
+  QTest::mouseMove(win, QPoint(220, 70));
+
+  const std::vector<MouseCall> expected{{"down", mbLeft, ssShift | ssLeft, 10, 10},
+                                        {"move", mbLeft, ssLeft, -60, 450},
+                                        {"move", mbLeft, ssLeft, 170, 10},
+                                        {"up", mbLeft, 0, 170, 10}};
+  EXPECT_EQ(probe->calls, expected);
+  EXPECT_EQ(other->calls, (std::vector<MouseCall>{{"move", mbLeft, 0, 20, 20}}));
+}
+
+TEST_F(FormsTest, ButtonsAndModifiersMapToShiftStates) {
+  auto* probe = new Probe(form, clRed);
+  probe->setParent(form);
+  probe->SetBounds(0, 0, 100, 100);
+  show();
+  struct Case {
+    Qt::MouseButton button;
+    Qt::MouseButtons held;
+    Qt::KeyboardModifiers mods;
+    TMouseButton expectedButton;
+    TShiftState expectedShift;
+  };
+  const Case cases[] = {
+      {Qt::LeftButton, Qt::LeftButton, {}, mbLeft, ssLeft},
+      {Qt::RightButton, Qt::RightButton, Qt::ControlModifier, mbRight, ssRight | ssCtrl},
+      {Qt::MiddleButton, Qt::MiddleButton | Qt::LeftButton, Qt::AltModifier, mbMiddle,
+       ssMiddle | ssLeft | ssAlt},
+      {Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier, mbLeft,
+       ssLeft | ssShift | ssCtrl},
+  };
+  for (const Case& c : cases) {
+    probe->calls.clear();
+    sendMouse(QEvent::MouseButtonPress, {5, 6}, c.button, c.held, c.mods);
+    ASSERT_EQ(probe->calls.size(), 1u);
+    EXPECT_EQ(probe->calls[0], (MouseCall{"down", c.expectedButton, c.expectedShift, 5, 6}));
+    sendMouse(QEvent::MouseButtonRelease, {5, 6}, c.button, Qt::NoButton);
+  }
+  probe->calls.clear();
+  sendMouse(QEvent::MouseButtonDblClick, {7, 8}, Qt::LeftButton, Qt::LeftButton);
+  ASSERT_EQ(probe->calls.size(), 1u);
+  EXPECT_EQ(probe->calls[0], (MouseCall{"down", mbLeft, ssLeft | ssDouble, 7, 8}));
+  EXPECT_EQ(TControl::CaptureControl(), probe);
+}
+
+// Ways the capture is lost while a control holds it; each sends the control a left release.
+struct CaptureLoss {
+  const char* name;
+  std::function<void(FormsTest&, QWidget*)> lose;
+};
+
+void PrintTo(const CaptureLoss& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class CaptureLossTest : public FormsTest, public ::testing::WithParamInterface<CaptureLoss> {};
+
+TEST_P(CaptureLossTest, ReleasesTheCaptureAndEndsTheControlsDrag) {
+  auto* probe = new Probe(form, clRed);
+  probe->setParent(form);
+  probe->SetBounds(40, 50, 100, 60);
+  QWidget* w = show();
+  sendMouse(QEvent::MouseButtonPress, {50, 60}, Qt::LeftButton, Qt::LeftButton);
+  sendMouse(QEvent::MouseMove, {70, 65}, Qt::NoButton, Qt::LeftButton);
+  ASSERT_EQ(TControl::CaptureControl(), probe);
+
+  GetParam().lose(*this, w);
+  EXPECT_EQ(TControl::CaptureControl(), nullptr);
+  ASSERT_FALSE(probe->calls.empty());
+  EXPECT_EQ(probe->calls.back(), (MouseCall{"up", mbLeft, 0, 30, 15}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, CaptureLossTest,
+    ::testing::Values(CaptureLoss{"Deactivate",
+                                  [](FormsTest&, QWidget* w) {
+                                    QEvent e(QEvent::WindowDeactivate);
+                                    QApplication::sendEvent(w, &e);
+                                  }},
+                      CaptureLoss{"MessageBox",
+                                  [](FormsTest&, QWidget*) {
+                                    QTimer::singleShot(0, [] {
+                                      if (QWidget* box = QApplication::activeModalWidget())
+                                        box->close();
+                                    });
+                                    ShowMessage("note");
+                                  }},
+                      CaptureLoss{
+                          "Error",
+                          [](FormsTest& fx, QWidget*) {
+                            auto* thrower = static_cast<Probe*>(TControl::CaptureControl());
+                            thrower->throwOnMove = true;
+                            // The move goes nowhere new: the release comes at the same point.
+                            fx.sendMouse(QEvent::MouseMove, {70, 65}, Qt::NoButton, Qt::LeftButton);
+                            thrower->calls.erase(thrower->calls.end() - 2);  // the failed move
+                          }}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(FormsTest, CursorIsThatOfTheControlUnderThePointer) {
+  auto* probe = new Probe(form, clRed);
+  probe->setParent(form);
+  probe->SetBounds(40, 50, 100, 60);
+  QWidget* w = show();
+  const std::pair<TCursor, Qt::CursorShape> cases[] = {
+      {crHandPoint, Qt::PointingHandCursor},
+      {crCross, Qt::CrossCursor},
+      {crIBeam, Qt::IBeamCursor},
+      {crHourGlass, Qt::WaitCursor},
+      {crSizeAll, Qt::SizeAllCursor},
+      {crDefault, Qt::ArrowCursor},
+      {crArrow, Qt::ArrowCursor},
+  };
+  for (const auto& [cursor, shape] : cases) {
+    probe->setCursor(cursor);
+    sendMouse(QEvent::MouseMove, {300, 200}, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor);
+    sendMouse(QEvent::MouseMove, {60, 70}, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(w->cursor().shape(), shape) << "cursor " << cursor;
+  }
+}
+
+TEST_F(FormsTest, IdleSendsEnterAndLeaveForTheControlUnderThePointer) {
+  auto* probe = new Probe(form, clRed);
+  probe->setParent(form);
+  probe->SetBounds(40, 50, 100, 60);
+  probe->setCursor(crHandPoint);
+  QWidget* w = show();
+
+  QCursor::setPos(w->mapToGlobal(QPoint(60, 70)));
+  Application->Idle();
+  EXPECT_EQ(probe->enters, 1);
+  EXPECT_EQ(w->cursor().shape(), Qt::PointingHandCursor);
+  Application->Idle();
+  EXPECT_EQ(probe->enters, 1);
+  EXPECT_EQ(probe->leaves, 0);
+
+  QCursor::setPos(w->mapToGlobal(QPoint(300, 200)));
+  Application->Idle();
+  EXPECT_EQ(probe->leaves, 1);
+  QCursor::setPos(w->mapToGlobal(QPoint(60, 70)));
+  Application->Idle();
+  QCursor::setPos(QPoint(1500, 850));  // off the window
+  Application->Idle();
+  EXPECT_EQ(probe->enters, 2);
+  EXPECT_EQ(probe->leaves, 2);
+}
+
+// ---- errors ----
+
+// Entry points from the window system, each made to fail once.
+struct FailingEntry {
+  const char* name;
+  const char* message;
+  std::function<void(FormsTest&, Probe&, TButton&)> arm;
+  std::function<void(FormsTest&, Probe&, TButton&)> trigger;
+};
+
+struct ThrowingClick {
+  void Click(TObject*) { throw std::runtime_error("click failed"); }
+};
+ThrowingClick throwingClick;
+
+void PrintTo(const FailingEntry& e, std::ostream* os) {
+  *os << e.name;
+}
+
+class ErrorTest : public FormsTest, public ::testing::WithParamInterface<FailingEntry> {};
+
+TEST_P(ErrorTest, ErrorIsReportedOnceAndTheLoopGoesOn) {
+  auto* probe = new Probe(form, clRed);
+  probe->setParent(form);
+  probe->SetBounds(40, 50, 100, 60);
+  auto* button = new TButton(form);
+  button->setParent(form);
+  button->SetBounds(200, 200, 75, 25);
+  ClickSink clicks;
+  show();
+  GetParam().arm(*this, *probe, *button);
+
+  int steps = 0;
+  QTimer::singleShot(0, [&] {
+    ++steps;
+    GetParam().trigger(*this, *probe, *button);
+  });
+  QTimer::singleShot(20, [&] {
+    ++steps;
+    // Still running: a later click reaches its handler.
+    button->setOnClick(method<&ClickSink::Click>(&clicks));
+    QTest::mouseClick(backend::widgetOf(*button), Qt::LeftButton);
+    form->Close();
+  });
+  Application->Run();
+
+  EXPECT_EQ(steps, 2);
+  EXPECT_EQ(errors.messages, std::vector<std::string>{GetParam().message});
+  EXPECT_EQ(clicks.senders, std::vector<TObject*>{button});
+  EXPECT_EQ(TControl::CaptureControl(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, ErrorTest,
+    ::testing::Values(
+        FailingEntry{
+            "MouseMove", "move failed",
+            [](FormsTest&, Probe& p, TButton&) { p.throwOnMove = true; },
+            [](FormsTest& fx, Probe&, TButton&) {
+              fx.sendMouse(QEvent::MouseButtonPress, {50, 60}, Qt::LeftButton, Qt::LeftButton);
+              fx.sendMouse(QEvent::MouseMove, {55, 60}, Qt::NoButton, Qt::LeftButton);
+            }},
+        FailingEntry{"Paint", "paint failed",
+                     [](FormsTest&, Probe& p, TButton&) { p.throwOnPaint = true; },
+                     [](FormsTest&, Probe& p, TButton&) {
+                       p.Invalidate();
+                       QTimer::singleShot(5, [&p] { p.throwOnPaint = false; });
+                     }},
+        FailingEntry{"Click", "click failed",
+                     [](FormsTest&, Probe&, TButton& b) {
+                       b.setOnClick(method<&ThrowingClick::Click>(&throwingClick));
+                     },
+                     [](FormsTest&, Probe&, TButton& b) {
+                       QTest::mouseClick(backend::widgetOf(b), Qt::LeftButton);
+                     }},
+        FailingEntry{"Idle", "enter failed",
+                     [](FormsTest&, Probe& p, TButton&) { p.throwOnEnter = true; },
+                     [](FormsTest& fx, Probe&, TButton&) {
+                       QCursor::setPos(backend::widgetOf(*fx.form)->mapToGlobal(QPoint(60, 70)));
+                     }}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(FormsTest, ErrorDuringADragCancelsTheCaptureBeforeItIsReported) {
+  auto* probe = new Probe(form, clRed);
+  probe->setParent(form);
+  probe->SetBounds(40, 50, 100, 60);
+  probe->throwOnMove = true;
+  show();
+  struct CaptureAtReport {
+    TControl* capture = reinterpret_cast<TControl*>(1);
+    void Handle(TObject*, const std::exception&) { capture = TControl::CaptureControl(); }
+  } seen;
+  Application->OnException = method<&CaptureAtReport::Handle>(&seen);
+  sendMouse(QEvent::MouseButtonPress, {50, 60}, Qt::LeftButton, Qt::LeftButton);
+  sendMouse(QEvent::MouseMove, {55, 60}, Qt::NoButton, Qt::LeftButton);
+  EXPECT_EQ(seen.capture, nullptr);
+  EXPECT_EQ(probe->calls.back().kind, "up");
+}
+
+// ---- shutdown ----
+
+class LoggingForm : public TForm {
+ public:
+  explicit LoggingForm(TComponent* owner) : TForm(owner) {
+    Handlers().add<&LoggingForm::FormDestroy>("FormDestroy", this);
+    setOnDestroy(method<&LoggingForm::FormDestroy>(this));
+  }
+  ~LoggingForm() override { log->push_back("~form"); }
+
+  void FormDestroy(TObject*) {
+    log->push_back("OnDestroy visible=" + std::to_string(backend::widgetOf(*this)->isVisible()) +
+                   " controls=" + std::to_string(ControlCount()));
+    delete freed;
+  }
+
+  std::vector<std::string>* log = nullptr;
+  Probe* freed = nullptr;
+};
+
+TEST(ShutdownTest, HidesThenRunsOnDestroyThenDestroysTheRestOnce) {
+  std::vector<std::string> log;
+  LoggingForm* f = nullptr;
+  Application->CreateForm(f);
+  ASSERT_EQ(Application->MainForm(), f);
+  f->log = &log;
+  for (const char* name : {"a", "b", "c"}) {
+    auto* p = new Probe(f, clRed, &log, name);
+    p->setParent(f);
+    p->SetBounds(0, 0, 10, 10);
+    if (std::string(name) == "b") f->freed = p;
+  }
+  // A child owned elsewhere still goes with its parent window.
+  TComponent keeper(nullptr);
+  auto* foreign = new Probe(&keeper, clRed, &log, "foreign");
+  foreign->setParent(f);
+
+  QTimer::singleShot(0, [f] { backend::widgetOf(*f)->close(); });
+  Application->Run();
+  EXPECT_TRUE(backend::widgetOf(*f)->isVisible());  // closing ends the loop, destroys nothing
+  log.clear();                                      // the paints of the shown window
+
+  Application->Shutdown();
+  EXPECT_EQ(log, (std::vector<std::string>{"OnDestroy visible=0 controls=4", "~b", "~form",
+                                           "~foreign", "~c", "~a"}));
+  EXPECT_EQ(Application->MainForm(), nullptr);
+  EXPECT_EQ(keeper.ComponentCount(), 0);
+}
+
+TEST(ShutdownTest, AnErrorInOnDestroyIsReportedAndDestructionGoesOn) {
+  struct Thrower {
+    void Destroy(TObject*) { throw Exception("destroy failed"); }
+  } thrower;
+  ErrorSink errors;
+  Application->OnException = method<&ErrorSink::Handle>(&errors);
+  std::vector<std::string> log;
+  TForm* f = nullptr;
+  Application->CreateForm(f);
+  f->setOnDestroy(method<&Thrower::Destroy>(&thrower));
+  (new Probe(f, clRed, &log, "child"))->setParent(f);
+  Application->Shutdown();
+  Application->OnException = {};
+  EXPECT_EQ(errors.messages, std::vector<std::string>{"destroy failed"});
+  EXPECT_EQ(log, std::vector<std::string>{"~child"});
+}
+
+// ---- published properties and registration ----
+
+TEST(RegistryTest, StandardClassesAreRegisteredAndPublishTheirProperties) {
+  Application->Initialize();
+  TComponent owner(nullptr);
+  for (const char* cls : {"TForm", "TLabel", "TButton"}) {
+    TComponentFactory make = FindComponentClass(cls);
+    ASSERT_NE(make, nullptr) << cls;
+    TComponent* c = make(&owner);
+    EXPECT_STREQ(c->ClassName(), cls);
+    const PropertyTable& props = c->publishedProperties();
+    for (const char* name : {"Name", "Left", "Width", "Font.Name", "Font.Height", "Font.Style",
+                             "Font.Charset", "Font.Color", "Visible"})
+      EXPECT_NE(props.find(name), nullptr) << cls << "." << name;
+  }
+}
+
+TEST(RegistryTest, FontPropertiesWriteTheFontAndEndParentFont) {
+  TForm form(nullptr);
+  auto* label = new TLabel(&form);
+  label->setParent(&form);
+  const PropertyTable& props = label->publishedProperties();
+  props.find("Font.Style")->set(*label, PropValue(int64_t{fsBold}));
+  props.find("Font.Name")->set(*label, PropValue(std::string("Arial")));
+  props.find("Font.Height")->set(*label, PropValue(int64_t{-16}));
+  props.find("Font.Charset")->set(*label, PropValue(int64_t{ANSI_CHARSET}));
+  EXPECT_EQ(label->Font().Style(), fsBold);
+  EXPECT_EQ(label->Font().Name(), "Arial");
+  EXPECT_EQ(label->Font().Height(), -16);
+  EXPECT_EQ(label->Font().Charset(), ANSI_CHARSET);
+  EXPECT_FALSE(label->ParentFont());
+  form.Font().setHeight(-30);
+  EXPECT_EQ(label->Font().Height(), -16);
+
+  const PropInfo* color = form.publishedProperties().find("Color");
+  ASSERT_NE(color->findIdent("clBtnFace"), nullptr);
+  color->set(form, PropValue(color->findIdent("clWindowText")->value));
+  EXPECT_EQ(form.Color(), clWindowText);
+  ASSERT_NE(form.publishedProperties().find("OnDestroy"), nullptr);
+  EXPECT_TRUE(form.publishedProperties()
+                  .find("OnDestroy")
+                  ->setEvent(form, std::any(TNotifyEvent(&form, [](void*, TObject*) {}))));
+  EXPECT_TRUE(form.OnDestroy());
+}
+
+}  // namespace
