@@ -147,11 +147,11 @@ case "$mode" in
     expect_text modify1 200 238 160 22 "button 1 modified" "msglabel after modify1"
     expect_pixel modify1 100 10 0000FF "wheel 1 bevel after modify1, blue"
     expect_pixel modify1 399 109 FF0000 "wheel 1 bevel after modify1, red"
-    before=$(convert-im6 modify1.png -crop "280x1+$((110 + ox))+$((15 + oy))" +repage rgb:- | md5sum)
+    before=$(convert-im6 modify1.png -crop "280x1+$((110 + ox))+$((25 + oy))" +repage rgb:- | md5sum)
     drag 150 20 25 0  # wheel 1 to the right by 25 pixels
     snap drag
     expect_text drag 4 212 60 26 "2" "Label1 after dragging wheel 1 by 25 pixels"
-    after=$(convert-im6 drag.png -crop "280x1+$((110 + ox))+$((15 + oy))" +repage rgb:- | md5sum)
+    after=$(convert-im6 drag.png -crop "280x1+$((110 + ox))+$((25 + oy))" +repage rgb:- | md5sum)
     if [[ "$before" == "$after" ]]; then
       echo "FAIL: the notches did not move on the screen"
       fails=$((fails + 1))
