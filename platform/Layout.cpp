@@ -35,7 +35,12 @@ struct Pos {
 }
 
 std::string quoted(std::string_view s) {
-  return "\"" + std::string(s) + "\"";
+  std::string r;
+  r.reserve(s.size() + 2);
+  r += '"';
+  r += s;
+  r += '"';
+  return r;
 }
 
 std::string lowered(std::string_view s) {

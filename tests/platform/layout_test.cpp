@@ -228,10 +228,11 @@ std::vector<std::string> snapshot(const TComponent& root, const THandlerRegistry
       } else {
         const PropValue pv = p.get(c);
         if (const auto* n = std::get_if<int64_t>(&pv)) v = std::to_string(*n);
-        if (const auto* b = std::get_if<bool>(&pv)) v = *b ? "T" : "F";
-        if (const auto* s = std::get_if<std::string>(&pv)) v = "'" + *s + "'";
+        if (const auto* b = std::get_if<bool>(&pv)) v.assign(1, *b ? 'T' : 'F');
+        if (const auto* s = std::get_if<std::string>(&pv))
+          v.append(1, '\'').append(*s).append(1, '\'');
       }
-      out.push_back("  " + p.name + "=" + v);
+      out.push_back(std::string(2, ' ').append(p.name).append("=").append(v));
     }
   };
   add(root);
@@ -600,7 +601,8 @@ TEST_F(LayoutTest, SetterFailingWhileBuildingFreesWhatWasCreated) {
 TEST_F(LayoutTest, LimitsHoldExactlyAtTheirBounds) {
   const auto nested = [](int depth) {
     std::string text = "Main : TTestForm {\n";
-    for (int i = 1; i < depth; ++i) text += "P" + std::to_string(i) + " : TTestPanel {\n";
+    for (int i = 1; i < depth; ++i)
+      text.append("P").append(std::to_string(i)).append(" : TTestPanel {\n");
     for (int i = 0; i < depth; ++i) text += "}\n";
     return text;
   };

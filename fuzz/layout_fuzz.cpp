@@ -1,0 +1,225 @@
+// Feeds arbitrary text to the layout reader. The reader must either build the layout or
+// throw ELayoutError leaving nothing behind; a built layout must write, read back and write
+// again to the same text.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "platform/Controls.h"
+#include "platform/Layout.h"
+#include "platform/Registry.h"
+
+namespace {
+
+int gLive = 0;
+
+struct Counted {
+  Counted() { ++gLive; }
+  ~Counted() { --gLive; }
+  Counted(const Counted&) = delete;
+  Counted& operator=(const Counted&) = delete;
+};
+
+[[noreturn]] void fault(const char* what, const std::string& detail) {
+  std::fprintf(stderr, "layout fuzz: %s\n%s\n", what, detail.c_str());
+  std::abort();
+}
+
+enum TKind : uint8_t { kA, kB, kC };
+
+template <class C>
+void addCommon(PropertyTable& t) {
+  t.add(stringProp<C>("Caption", &C::Caption, &C::setCaption));
+  t.add(intProp<C>("Color", 0, UINT32_MAX, &C::Color, &C::setColor,
+                   {{"clBtnFace", clBtnFace}, {"clWindowText", clWindowText}, {"clRed", clRed}},
+                   "TColor"));
+  t.add(intProp<C>(
+      "Font.Height", INT16_MIN, INT16_MAX, [](const C& c) { return c.Font().Height(); },
+      [](C& c, int v) { c.Font().setHeight(v); }));
+  t.add(stringProp<C>(
+      "Font.Name", [](const C& c) { return c.Font().Name(); },
+      [](C& c, const std::string& v) { c.Font().setName(v); }));
+  t.add(setProp<C>(
+      "Font.Style", "TFontStyles",
+      {{"fsBold", fsBold},
+       {"fsItalic", fsItalic},
+       {"fsUnderline", fsUnderline},
+       {"fsStrikeOut", fsStrikeOut}},
+      [](const C& c) { return c.Font().Style(); },
+      [](C& c, TFontStyles v) { c.Font().setStyle(v); }));
+  t.add(boolProp<C>("Visible", &C::visible, &C::setVisible));
+  t.add(boolProp<C>("Enabled", &C::enabled, &C::setEnabled));
+  t.add(boolProp<C>("ParentFont", &C::ParentFont, &C::setParentFont));
+  t.add(eventProp<C, TNotifyEvent>("OnClick", "TNotifyEvent", &C::OnClick, &C::setOnClick));
+}
+
+// Containers keep no surface, so that any size a layout asks for costs no memory.
+class TFuzzForm : public TWinControl, Counted {
+ public:
+  using TWinControl::TWinControl;
+  const char* ClassName() const override { return "TFuzzForm"; }
+  TNotifyEvent OnClick() const { return onClick_; }
+  void setOnClick(TNotifyEvent e) { onClick_ = e; }
+  const PropertyTable& publishedProperties() const override {
+    static const PropertyTable table = [] {
+      PropertyTable t(TControl::classProperties());
+      addCommon<TFuzzForm>(t);
+      return t;
+    }();
+    return table;
+  }
+
+ protected:
+  void boundsChanged() override {}
+
+ private:
+  TNotifyEvent onClick_;
+};
+
+class TFuzzPanel : public TWinControl, Counted {
+ public:
+  using TWinControl::TWinControl;
+  const char* ClassName() const override { return "TFuzzPanel"; }
+  TNotifyEvent OnClick() const { return onClick_; }
+  void setOnClick(TNotifyEvent e) { onClick_ = e; }
+  const PropertyTable& publishedProperties() const override {
+    static const PropertyTable table = [] {
+      PropertyTable t(TControl::classProperties());
+      addCommon<TFuzzPanel>(t);
+      return t;
+    }();
+    return table;
+  }
+
+ protected:
+  void boundsChanged() override {}
+
+ private:
+  TNotifyEvent onClick_;
+};
+
+using TValueEvent = TEvent<TObject*, uint8_t>;
+
+class TFuzzLabel : public TGraphicControl, Counted {
+ public:
+  using TGraphicControl::TGraphicControl;
+  const char* ClassName() const override { return "TFuzzLabel"; }
+  TNotifyEvent OnClick() const { return onClick_; }
+  void setOnClick(TNotifyEvent e) { onClick_ = e; }
+  TValueEvent OnValue() const { return onValue_; }
+  void setOnValue(TValueEvent e) { onValue_ = e; }
+  TKind Kind() const { return kind_; }
+  void setKind(TKind k) { kind_ = k; }
+  int Length() const { return static_cast<int>(Caption().size()); }
+  const PropertyTable& publishedProperties() const override {
+    static const PropertyTable table = [] {
+      using L = TFuzzLabel;
+      PropertyTable t(TControl::classProperties());
+      addCommon<L>(t);
+      t.add(enumProp<L>("Kind", "TKind", {{"kA", kA}, {"kB", kB}, {"kC", kC}}, &L::Kind,
+                        &L::setKind));
+      t.add(intProp<L>("Length", 0, INT32_MAX, &L::Length, nullptr));
+      t.add(eventProp<L, TValueEvent>("OnValue", "TValueEvent", &L::OnValue, &L::setOnValue));
+      return t;
+    }();
+    return table;
+  }
+
+ private:
+  TNotifyEvent onClick_;
+  TValueEvent onValue_;
+  TKind kind_ = kA;
+};
+
+// Not a control. Its Limit setter refuses 13, so that building can fail part-way.
+class TFuzzData : public TComponent, Counted {
+ public:
+  using TComponent::TComponent;
+  const char* ClassName() const override { return "TFuzzData"; }
+  int64_t Big() const { return big_; }
+  void setBig(int64_t v) { big_ = v; }
+  int Limit() const { return limit_; }
+  void setLimit(int v) {
+    if (v == 13) throw Exception("13 is not a limit");
+    limit_ = v;
+  }
+  uint8_t Flags() const { return flags_; }
+  void setFlags(uint8_t v) { flags_ = v; }
+  const std::string& Text() const { return text_; }
+  void setText(const std::string& s) { text_ = s; }
+  const PropertyTable& publishedProperties() const override {
+    static const PropertyTable table = [] {
+      using D = TFuzzData;
+      PropertyTable t(TComponent::classProperties());
+      t.add(intProp<D>("Big", INT64_MIN, INT64_MAX, &D::Big, &D::setBig));
+      t.add(intProp<D>("Limit", -1000, 1000, &D::Limit, &D::setLimit));
+      t.add(setProp<D>("Flags", "TFlags", {{"fxAB", 3}, {"fxA", 1}, {"fxB", 2}, {"fxH", 128}},
+                       &D::Flags, &D::setFlags));
+      t.add(stringProp<D>("Text", &D::Text, &D::setText));
+      return t;
+    }();
+    return table;
+  }
+
+ private:
+  int64_t big_ = 0;
+  int limit_ = 0;
+  uint8_t flags_ = 0;
+  std::string text_;
+};
+
+struct Host {
+  void Click(TObject*) {}
+  void Other(TObject*) {}
+  void Value(TObject*, uint8_t) {}
+};
+
+struct Setup {
+  Host host;
+  THandlerRegistry handlers;
+  Setup() {
+    RegisterComponentClass<TFuzzForm>("TFuzzForm");
+    RegisterComponentClass<TFuzzPanel>("TFuzzPanel");
+    RegisterComponentClass<TFuzzLabel>("TFuzzLabel");
+    RegisterComponentClass<TFuzzData>("TFuzzData");
+    handlers.add<&Host::Click>("Click", &host);
+    handlers.add<&Host::Other>("Other", &host);
+    handlers.add<&Host::Value>("Value", &host);
+  }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static Setup setup;
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  std::string written;
+  {
+    TFuzzForm root(nullptr);
+    try {
+      ReadLayout(root, setup.handlers, text);
+    } catch (const ELayoutError& e) {
+      if (root.ComponentCount() != 0 || root.ControlCount() != 0)
+        fault("a rejected layout left components behind", e.what());
+      if (e.line() < 1 || e.column() < 1) fault("an error without its place", e.what());
+      return 0;
+    }
+    written = WriteLayout(root, setup.handlers);
+  }
+  if (gLive != 0) fault("components outlived their root", written);
+  {
+    TFuzzForm copy(nullptr);
+    try {
+      ReadLayout(copy, setup.handlers, written);
+    } catch (const ELayoutError& e) {
+      fault("the written layout does not read back", std::string(e.what()) + "\n" + written);
+    }
+    const std::string again = WriteLayout(copy, setup.handlers);
+    if (again != written) fault("writing the read-back layout changed the text", written + again);
+  }
+  if (gLive != 0) fault("components outlived their root", written);
+  return 0;
+}
