@@ -32,6 +32,7 @@ TForm1::TForm1(TComponent* owner) : TForm(owner) {
   h.add<&TForm1::Button2Click>("Button2Click", this);
 
   ReadLayout(*this, h, Unit1Layout);
+  Loaded();
   Button1 = field<TButton>(*this, "Button1");
   Button3 = field<TButton>(*this, "Button3");
   Label1 = field<TLabel>(*this, "Label1");
@@ -96,9 +97,13 @@ void TForm1::Button5Click(TObject*) {
   msglabel->setCaption("button 1 modified");
 }
 
-void TForm1::Btn1Enter(TObject*) { Label2->setCaption("button entered"); }
+void TForm1::Btn1Enter(TObject*) {
+  Label2->setCaption("button entered");
+}
 
-void TForm1::Btn1Leave(TObject*) { Label2->setCaption("button left"); }
+void TForm1::Btn1Leave(TObject*) {
+  Label2->setCaption("button left");
+}
 
 void TForm1::Btn1Paint(TObject* sender) {
   auto* wheel = dynamic_cast<TMirxRotationBtn*>(sender);

@@ -16,9 +16,24 @@
 namespace backend {
 
 // The application is a widgets one, so forms can be made after text has been measured.
-void ensureGuiApplication() { ensureApplication(true); }
+void ensureGuiApplication() {
+  ensureApplication(true);
+}
 
 namespace {
+
+// The cell of a font: its ascent and descent, each rounded up to whole pixels, as the
+// system whose layouts we read measured them ("Arial" at -16 gives a cell of 19 pixels).
+struct Cell {
+  int ascent;
+  int descent;
+  int height() const { return ascent + descent; }
+};
+Cell cellOf(const QFont& font) {
+  QFontMetricsF m(font);
+  return {static_cast<int>(std::ceil(m.ascent() - 1e-6)),
+          static_cast<int>(std::ceil(m.descent() - 1e-6))};
+}
 
 struct FontEntry {
   std::string name;
@@ -55,8 +70,7 @@ const FontEntry& resolve(const TFont& f) {
     // comes nearest to it.
     const int want = std::max(f.Height(), 1);
     q.setPixelSize(want);
-    QFontMetrics m(q);
-    const int got = std::max(m.ascent() + m.descent(), 1);
+    const int got = std::max(cellOf(q).height(), 1);
     // The proportional guess can be a size off, since cells do not grow evenly; try its
     // neighbours and keep the nearest cell, the smaller one on a tie.
     const int guess = std::max(1, static_cast<int>(std::lround(double(want) * want / got)));
@@ -64,8 +78,7 @@ const FontEntry& resolve(const TFont& f) {
     int bestDiff = INT_MAX;
     for (int size = std::max(1, guess - 2); size <= guess + 2; ++size) {
       q.setPixelSize(size);
-      QFontMetrics mm(q);
-      const int diff = std::abs(mm.ascent() + mm.descent() - want);
+      const int diff = std::abs(cellOf(q).height() - want);
       if (diff < bestDiff) {
         best = size;
         bestDiff = diff;
@@ -73,16 +86,18 @@ const FontEntry& resolve(const TFont& f) {
     }
     q.setPixelSize(best);
   }
-  QFontMetrics m(q);
+  const Cell cell = cellOf(q);
   e.font = q;
-  e.ascent = m.ascent();
-  e.descent = m.descent();
+  e.ascent = cell.ascent;
+  e.descent = cell.descent;
   return e;
 }
 
 }  // namespace
 
-QFont qtFont(const TFont& font) { return resolve(font).font; }
+QFont qtFont(const TFont& font) {
+  return resolve(font).font;
+}
 
 TSize textExtent(const TFont& font, const std::string& text) {
   const FontEntry& e = resolve(font);
@@ -91,9 +106,9 @@ TSize textExtent(const TFont& font, const std::string& text) {
           e.ascent + e.descent};
 }
 
-void drawText(const TCanvasTarget& t, int x, int y, const TFont& font, const std::string& text,
-              bool opaque, TColor background) {
-  if (!t.bits || t.clip.IsEmpty()) return;
+TRect drawText(const TCanvasTarget& t, int x, int y, const TFont& font, const std::string& text,
+               bool opaque, TColor background) {
+  if (!t.bits || t.clip.IsEmpty()) return {};
   const FontEntry& e = resolve(font);
   const QString s = QString::fromUtf8(text.data(), static_cast<int>(text.size()));
   QImage image(reinterpret_cast<uchar*>(t.bits), t.width, t.height, t.stride * 4,
@@ -115,6 +130,11 @@ void drawText(const TCanvasTarget& t, int x, int y, const TFont& font, const std
   p.setPen(QColor::fromRgb(fg));
   p.setFont(e.font);
   p.drawText(x, y + e.ascent, s);
+  // Glyphs may reach past the cell (a j's tail, an italic overhang); the ink box is widened
+  // by a pixel for antialiasing.
+  const QRect ink = m.boundingRect(s).adjusted(-1, -1, 1, 1).translated(x, y + e.ascent);
+  const TRect cell = Bounds(x, y, m.horizontalAdvance(s), e.ascent + e.descent);
+  return cell.Union({ink.left(), ink.top(), ink.right() + 1, ink.bottom() + 1});
 }
 
 }  // namespace backend
