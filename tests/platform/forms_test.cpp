@@ -20,6 +20,11 @@
 #include "platform/StdCtrls.h"
 #include "platform/qt/QtPeers.h"
 
+// Fontconfig keeps a cache for the life of the process, which leak checkers would report.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+
 namespace {
 
 struct MouseCall {
