@@ -6,5 +6,7 @@ int main() {
   Application->Initialize();
   Application->CreateForm(Form1);
   Application->Run();
+  // The window is hidden, FormDestroy runs, then the window and its children are freed.
+  Application->Shutdown();
   return 0;
 }
