@@ -254,9 +254,10 @@ void TCanvas::TextOut(int x, int y, const std::string& text) {
   const TCanvasTarget t = target();
   const TSize size = backend::textExtent(font_, text);
   const bool opaque = brush_.Style() != bsClear;
-  backend::drawText(t, x + t.origin.X, y + t.origin.Y, font_, text, opaque, brush_.Color());
+  const TRect painted =
+      backend::drawText(t, x + t.origin.X, y + t.origin.Y, font_, text, opaque, brush_.Color());
   penPos_ = {x + size.cx, y};
-  changed(Bounds(x + t.origin.X, y + t.origin.Y, size.cx, size.cy).Intersect(t.clip));
+  changed(painted.Intersect(t.clip));
 }
 
 TSize TCanvas::TextExtent(const std::string& text) { return backend::textExtent(font_, text); }

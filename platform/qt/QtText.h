@@ -15,8 +15,9 @@ void ensureGuiApplication();
 TSize textExtent(const TFont& font, const std::string& text);
 
 // Renders text with the top-left of its cell at (x, y) in buffer coordinates, inside the
-// target's clip. When opaque, the cell is first filled with background.
-void drawText(const TCanvasTarget& target, int x, int y, const TFont& font,
+// target's clip. When opaque, the cell is first filled with background. Returns the part of
+// the buffer it may have painted before clipping: the cell and any glyph ink beyond it.
+TRect drawText(const TCanvasTarget& target, int x, int y, const TFont& font,
               const std::string& text, bool opaque, TColor background);
 
 }  // namespace backend
