@@ -1,0 +1,303 @@
+// Randomized drawing on the canvas of a windowless control that sits in a larger window
+// surface, with coordinates up to a million pixels away. The same operations go to a plain
+// bitmap of the control's size, which is what the control's part of the surface must show;
+// the rest of the surface must stay as it was, and every changed pixel must lie in what the
+// canvas reported as changed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Harness.h"
+#include "platform/Controls.h"
+
+namespace {
+
+using reliability::Harness;
+
+class Window : public TWinControl {
+ public:
+  using TWinControl::TWinControl;
+  std::vector<TRect> shown;
+  void surfaceChanged(const TRect& r) override { shown.push_back(r); }
+};
+
+class Scene {
+ public:
+  explicit Scene(Harness& harness) : h(harness) {
+    window.SetBounds(0, 0, 200, 150);
+    control = new TGraphicControl(&window);
+    control->setParent(&window);
+    place();
+  }
+
+  void step() {
+    h.nextStep();
+    const int r = h.uni(0, 99);
+    if (r < 2) {
+      place();
+      return;
+    }
+    std::vector<uint32_t> before = pixels();
+    window.shown.clear();
+    apply(r);
+    compare(before);
+  }
+
+ private:
+  Harness& h;
+  Window window{nullptr};
+  TGraphicControl* control = nullptr;
+  TBitmap ref;
+  std::vector<std::unique_ptr<TBitmap>> sources;
+
+  int W() const { return control->Width(); }
+  int H() const { return control->Height(); }
+  TBitmap& surface() { return window.Surface(); }
+  TRect visiblePart() {
+    return control->BoundsRect().Intersect({0, 0, surface().Width(), surface().Height()});
+  }
+  std::vector<uint32_t> pixels() {
+    TBitmap& s = surface();
+    if (s.Width() == 0 || s.Height() == 0) return {};
+    return {s.ScanLine(0), s.ScanLine(0) + size_t(s.Width()) * size_t(s.Height())};
+  }
+
+  // Moves the control (sometimes off the surface, sometimes to nothing), fills the surface
+  // with noise and starts the reference bitmap from the control's part of it.
+  void place() {
+    if (h.chance(0.2)) window.SetBounds(0, 0, h.uni(0, 260), h.uni(0, 200));
+    const int sizes[] = {0, 1, 2, h.uni(3, 60), h.uni(3, 180)};
+    const int w = sizes[h.uni(0, 4)], hh = sizes[h.uni(0, 4)];
+    control->SetBounds(h.uni(-w - 5, surface().Width() + 5), h.uni(-hh - 5, surface().Height() + 5),
+                       w, hh);
+    h.note("place control at " + std::to_string(control->Left()) + "," +
+           std::to_string(control->Top()) + " size " + std::to_string(w) + "x" +
+           std::to_string(hh) + " on " + std::to_string(surface().Width()) + "x" +
+           std::to_string(surface().Height()));
+    TBitmap& s = surface();
+    for (int y = 0; y < s.Height(); ++y)
+      for (int x = 0; x < s.Width(); ++x)
+        s.ScanLine(y)[x] = static_cast<uint32_t>(h.rng()()) & 0xFFFFFF;
+    ref.SetSize(w, hh);
+    for (int y = 0; y < hh; ++y)
+      for (int x = 0; x < w; ++x) {
+        const int sx = x + control->Left(), sy = y + control->Top();
+        ref.ScanLine(y)[x] = sx >= 0 && sy >= 0 && sx < s.Width() && sy < s.Height()
+                                 ? s.ScanLine(sy)[sx]
+                                 : static_cast<uint32_t>(h.rng()()) & 0xFFFFFF;
+      }
+    // Both canvases start alike.
+    for (TCanvas* c : {&control->Canvas(), &ref.Canvas()}) {
+      c->Pen().setColor(clBlack);
+      c->Pen().setWidth(1);
+      c->Pen().setStyle(psSolid);
+      c->Pen().setMode(pmCopy);
+      c->Brush().setColor(clWhite);
+      c->Brush().setStyle(bsSolid);
+      c->setPenPos({0, 0});
+    }
+    if (sources.empty()) {
+      for (int i = 0; i < 6; ++i) {
+        sources.push_back(std::make_unique<TBitmap>());
+        const int sw = i == 0 ? 0 : h.uni(1, 70), sh = i == 0 ? 3 : h.uni(1, 70);
+        sources.back()->SetSize(sw, sh);
+        for (int y = 0; y < sh; ++y)
+          for (int x = 0; x < sw; ++x)
+            sources.back()->ScanLine(y)[x] = static_cast<uint32_t>(h.rng()()) & 0xFFFFFF;
+      }
+    }
+  }
+
+  // A coordinate for a line end: lines that are neither straight nor short stay within a
+  // few thousand pixels, since the walk along them costs one step per pixel.
+  int lineCoord(int length) { return h.uni(-3000, length + 3000); }
+
+  void apply(int r) {
+    TCanvas& c = control->Canvas();
+    TCanvas& rc = ref.Canvas();
+    const auto both = [&](auto&& fn) {
+      fn(c);
+      fn(rc);
+    };
+    if (r < 14) {
+      const TRect rect{h.coord(W()), h.coord(H()), h.coord(W()), h.coord(H())};
+      h.note("FillRect " + str(rect));
+      both([&](TCanvas& k) { k.FillRect(rect); });
+    } else if (r < 24) {
+      const int x = h.coord(W()), y = h.coord(H());
+      h.note("MoveTo " + std::to_string(x) + "," + std::to_string(y));
+      both([&](TCanvas& k) { k.MoveTo(x, y); });
+    } else if (r < 44) {
+      // Straight lines may be as long as they like; slanted ones keep to lineCoord.
+      const TPoint from = c.PenPos();
+      const int kind = h.uni(0, 2);
+      int x = h.coord(W()), y = h.coord(H());
+      if (kind == 0) y = from.Y;
+      if (kind == 1) x = from.X;
+      if (kind == 2) {
+        if (std::abs(from.X) > 5000 || std::abs(from.Y) > 5000) {
+          const int mx = lineCoord(W()), my = lineCoord(H());
+          both([&](TCanvas& k) { k.MoveTo(mx, my); });
+        }
+        x = lineCoord(W());
+        y = lineCoord(H());
+      }
+      h.note("LineTo " + std::to_string(x) + "," + std::to_string(y) + " from " +
+             std::to_string(c.PenPos().X) + "," + std::to_string(c.PenPos().Y));
+      both([&](TCanvas& k) { k.LineTo(x, y); });
+    } else if (r < 54) {
+      const TRect rect{h.coord(W()), h.coord(H()), h.coord(W()), h.coord(H())};
+      h.note("Rectangle " + str(rect));
+      both([&](TCanvas& k) { k.Rectangle(rect); });
+    } else if (r < 62) {
+      const TBitmap& src = *sources[static_cast<size_t>(h.uni(0, 5))];
+      const int x = h.coord(W()), y = h.coord(H());
+      h.note("Draw at " + std::to_string(x) + "," + std::to_string(y));
+      both([&](TCanvas& k) { k.Draw(x, y, src); });
+    } else if (r < 67) {
+      const int x = h.coord(W()), y = h.coord(H());
+      const char* texts[] = {"", "8", "Wheel", "0123456789", "jfWy|"};
+      const std::string text = h.pick(texts);
+      h.note("TextOut at " + std::to_string(x) + "," + std::to_string(y) + " '" + text + "'");
+      both([&](TCanvas& k) { k.TextOut(x, y, text); });
+    } else if (r < 75) {
+      const int x = h.coord(W()), y = h.coord(H());
+      const uint32_t colour = h.colour();
+      h.note("setPixels " + std::to_string(x) + "," + std::to_string(y));
+      both([&](TCanvas& k) { k.setPixels(x, y, colour); });
+    } else if (r < 83) {
+      const int x = h.chance(0.7) ? h.uni(-2, W() + 1) : h.coord(W());
+      const int y = h.chance(0.7) ? h.uni(-2, H() + 1) : h.coord(H());
+      h.note("Pixels " + std::to_string(x) + "," + std::to_string(y));
+      const TPoint onSurface{x + control->Left(), y + control->Top()};
+      const TColor want = visiblePart().Contains(onSurface) ? rc.Pixels(x, y) : 0xFFFFFFFF;
+      h.eq(c.Pixels(x, y), want, "Pixels reads the control's part of the surface");
+    } else if (r < 91) {
+      const uint32_t colour = h.colour();
+      const int width = h.chance(0.8) ? h.uni(0, 4) : h.uni(5, 40);
+      const auto style = static_cast<TPenStyle>(h.chance(0.9) ? psSolid : psClear);
+      const auto mode = static_cast<TPenMode>(h.uni(0, 2));
+      h.note("pen width " + std::to_string(width) + " style " + std::to_string(style) + " mode " +
+             std::to_string(mode));
+      both([&](TCanvas& k) {
+        k.Pen().setColor(colour);
+        k.Pen().setWidth(width);
+        k.Pen().setStyle(style);
+        k.Pen().setMode(mode);
+      });
+    } else if (r < 96) {
+      const uint32_t colour = h.colour();
+      const auto style = static_cast<TBrushStyle>(h.chance(0.8) ? bsSolid : bsClear);
+      h.note("brush style " + std::to_string(style));
+      both([&](TCanvas& k) {
+        k.Brush().setColor(colour);
+        k.Brush().setStyle(style);
+      });
+    } else {
+      const int heights[] = {-1, -8, -11, -16, -30, 1, 12, 0};
+      const int height = h.pick(heights);
+      const auto style = static_cast<TFontStyles>(h.uni(0, 15));
+      const uint32_t colour = h.colour();
+      h.note("font height " + std::to_string(height) + " style " + std::to_string(style));
+      both([&](TCanvas& k) {
+        k.Font().setHeight(height);
+        k.Font().setStyle(style);
+        k.Font().setColor(colour);
+      });
+    }
+    h.eq(c.PenPos(), rc.PenPos(), "pen position");
+  }
+
+  void compare(const std::vector<uint32_t>& before) {
+    TBitmap& s = surface();
+    const TRect vis = visiblePart();
+    const TPoint o{control->Left(), control->Top()};
+    for (const TRect& r : window.shown)
+      h.truth(r.Intersect(vis) == r, "reported change lies within the control's visible part");
+    const auto reported = [&](int x, int y) {
+      return std::any_of(window.shown.begin(), window.shown.end(), [&](const TRect& r) {
+        return r.Contains({x, y});
+      });
+    };
+    long outside = 0, inside = 0, unreported = 0;
+    for (int y = 0; y < s.Height(); ++y) {
+      const uint32_t* row = s.ScanLine(y);
+      for (int x = 0; x < s.Width(); ++x) {
+        const uint32_t old = before[size_t(y) * size_t(s.Width()) + size_t(x)];
+        if (!vis.Contains({x, y})) {
+          outside += row[x] != old;
+          continue;
+        }
+        inside += row[x] != ref.ScanLine(y - o.Y)[x - o.X];
+        if (row[x] != old && !reported(x, y)) ++unreported;
+      }
+    }
+    h.eq(outside, 0L, "pixels changed outside the control's rectangle");
+    h.eq(inside, 0L, "pixels of the control's part that differ from the reference bitmap");
+    h.eq(unreported, 0L, "changed pixels outside what the canvas reported");
+  }
+
+  static std::string str(const TRect& r) {
+    return std::to_string(r.Left) + "," + std::to_string(r.Top) + "," + std::to_string(r.Right) +
+           "," + std::to_string(r.Bottom);
+  }
+};
+
+// Glyphs can reach outside their text cell: the tail of a j to the left, an f or an italic
+// letter to the right. What the canvas reports as changed must still cover them, or the
+// screen would keep the old pixels there.
+TEST(TextReport, CoversGlyphsThatOverhangTheirCell) {
+  const char* texts[] = {"j", "f", "jfWy|", "Wheel"};
+  const int heights[] = {-11, -16, -30, 12};
+  const TFontStyles styles[] = {0, fsBold, fsItalic, fsBold | fsItalic};
+  for (const char* text : texts)
+    for (int height : heights)
+      for (TFontStyles style : styles) {
+        SCOPED_TRACE(::testing::Message()
+                     << "'" << text << "' height " << height << " style " << int(style));
+        Window window(nullptr);
+        window.SetBounds(0, 0, 200, 100);
+        auto* control = new TGraphicControl(&window);
+        control->setParent(&window);
+        control->SetBounds(10, 10, 180, 80);
+        window.Surface().Canvas().Brush().setColor(clWhite);
+        window.Surface().Canvas().FillRect({0, 0, 200, 100});
+        TCanvas& c = control->Canvas();
+        c.Font().setHeight(height);
+        c.Font().setStyle(style);
+        c.Font().setColor(clBlack);
+        c.Brush().setStyle(bsClear);
+        c.TextOut(40, 20, text);
+        int painted = 0, unreported = 0;
+        for (int y = 0; y < 100; ++y)
+          for (int x = 0; x < 200; ++x) {
+            if (window.Surface().ScanLine(y)[x] == 0xFFFFFF) continue;
+            ++painted;
+            if (std::none_of(window.shown.begin(), window.shown.end(), [&](const TRect& r) {
+                  return r.Contains({x, y});
+                }))
+              ++unreported;
+          }
+        EXPECT_GT(painted, 0);
+        EXPECT_EQ(unreported, 0);
+      }
+}
+
+class CanvasRandomTest : public ::testing::TestWithParam<uint32_t> {};
+
+TEST_P(CanvasRandomTest, ControlCanvasDrawsOnlyItsPartAndReportsIt) {
+  Harness h(GetParam());
+  {
+    Scene scene(h);
+    for (int i = 0; i < 4000 && !HasFailure(); ++i) scene.step();
+  }
+  h.report();
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, CanvasRandomTest, ::testing::ValuesIn(reliability::kSeeds));
+
+}  // namespace
