@@ -3,9 +3,19 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/Registry.h"
+
 namespace {
 // The wheel draws the low 24 bits of its colour values.
-constexpr TColor rgb(uint32_t c) { return c & 0xFFFFFF; }
+constexpr TColor rgb(uint32_t c) {
+  return c & 0xFFFFFF;
+}
+
+// Stored layouts can make wheels: any program that uses the class links this file.
+const bool registered = [] {
+  RegisterComponentClass<TMirxRotationBtn>("TMirxRotationBtn");
+  return true;
+}();
 }  // namespace
 
 TMirxRotationBtn::TMirxRotationBtn(TComponent* owner) : TGraphicControl(owner) {
@@ -13,7 +23,9 @@ TMirxRotationBtn::TMirxRotationBtn(TComponent* owner) : TGraphicControl(owner) {
   setHeight(120);
 }
 
-TMirxRotationBtn::~TMirxRotationBtn() { bitmap_.reset(); }
+TMirxRotationBtn::~TMirxRotationBtn() {
+  bitmap_.reset();
+}
 
 // ---- property writes ----
 
@@ -193,7 +205,9 @@ void TMirxRotationBtn::MouseDown(TMouseButton, TShiftState, int x, int y) {
   FLastY_ = static_cast<int16_t>(y);
 }
 
-void TMirxRotationBtn::MouseUp(TMouseButton, TShiftState, int, int) { FDragging_ = false; }
+void TMirxRotationBtn::MouseUp(TMouseButton, TShiftState, int, int) {
+  FDragging_ = false;
+}
 
 void TMirxRotationBtn::MouseMove(TShiftState, int x, int y) {
   if (!FDragging_) return;
@@ -235,8 +249,8 @@ const PropertyTable& TMirxRotationBtn::classProperties() {
   static const PropertyTable table = [] {
     PropertyTable t(TControl::classProperties());
     t.add(enumProp<W>("orientation", "Torientation",
-                      {{"orHorizontal", orHorizontal}, {"orVertical", orVertical}},
-                      &W::orientation, &W::setOrientation));
+                      {{"orHorizontal", orHorizontal}, {"orVertical", orVertical}}, &W::orientation,
+                      &W::setOrientation));
     t.add(eventProp<W, TNotifyEvent>("OnEnter", "TNotifyEvent", &W::OnEnter, &W::setOnEnter));
     t.add(eventProp<W, TNotifyEvent>("OnLeave", "TNotifyEvent", &W::OnLeave, &W::setOnLeave));
     t.add(eventProp<W, TRotationChange>("onChange", "TRotationChange", &W::onChange,

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Layout.h"
 #include "platform/qt/QtPeers.h"
 
 using backend::widgetOf;
@@ -348,6 +349,65 @@ TEST_F(Unit1Test, ShutdownRunsFormDestroyFirstWithEveryComponentAlive) {
   Form1 = nullptr;
   EXPECT_EQ(componentsAtDestroy, 13);
   EXPECT_TRUE(hiddenAtDestroy);
+}
+
+// A window of the same class name with the same handler names, built only from text.
+class TBlankForm1 : public TForm {
+ public:
+  explicit TBlankForm1(TComponent* owner) : TForm(owner) {
+    // Distinct methods, so that each slot's handler has one name.
+    Handlers().add<&TBlankForm1::notify<0>>("Button1Click", this);
+    Handlers().add<&TBlankForm1::notify<1>>("Button3Click", this);
+    Handlers().add<&TBlankForm1::notify<2>>("Button5Click", this);
+    Handlers().add<&TBlankForm1::notify<3>>("Btn1Enter", this);
+    Handlers().add<&TBlankForm1::notify<4>>("Btn1Leave", this);
+    Handlers().add<&TBlankForm1::notify<5>>("Btn1Paint", this);
+    Handlers().add<&TBlankForm1::notify<6>>("Button6Click", this);
+    Handlers().add<&TBlankForm1::notify<7>>("FormDestroy", this);
+    Handlers().add<&TBlankForm1::notify<8>>("Button2Click", this);
+    Handlers().add<&TBlankForm1::change<1>>("rotBtn1Change", this);
+    Handlers().add<&TBlankForm1::change<2>>("rotBtn2Change", this);
+  }
+  const char* ClassName() const override { return "TForm1"; }
+  // Bodies differ, so that the compiler cannot fold the methods into one.
+  template <int N>
+  void notify(TObject*) {
+    last = N;
+  }
+  template <int N>
+  void change(TObject*, uint8_t) {
+    last = 100 + N;
+  }
+  int last = -1;
+};
+
+TEST_F(Unit1Test, WindowWithWheelsIsWrittenAndReadBackUnchanged) {
+  click(Form1->Button1);
+  click(Form1->Button5);
+  click(Form1->Button3);
+  click(Form1->Button6);
+  const std::string text = WriteLayout(*Form1, Form1->Handlers());
+  EXPECT_NE(text.find("TMirxRotationBtn"), std::string::npos);
+  EXPECT_NE(text.find("onButtonPaint = Btn1Paint"), std::string::npos);
+
+  auto* copy = new TBlankForm1(nullptr);
+  ReadLayout(*copy, copy->Handlers(), text);
+  EXPECT_EQ(WriteLayout(*copy, copy->Handlers()), text);
+  int wheels = 0;
+  for (int i = 0; i < copy->ComponentCount(); ++i) {
+    auto* w = dynamic_cast<TMirxRotationBtn*>(copy->Components(i));
+    if (!w) continue;
+    ++wheels;
+    EXPECT_EQ(w->Parent(), copy);
+    if (w->orientation() == orHorizontal && w->Left() == 100) {
+      EXPECT_EQ(w->borderwidth(), 10);
+      EXPECT_EQ(w->BGcolor(), 0x00FFFFu);
+      EXPECT_EQ(w->FMaxOffset(), 1009);
+      EXPECT_EQ(w->Cursor(), crHandPoint);
+    }
+  }
+  EXPECT_EQ(wheels, 2);
+  copy->Free();
 }
 
 }  // namespace
