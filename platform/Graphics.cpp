@@ -139,9 +139,26 @@ TCanvas::~TCanvas() = default;
 
 void TCanvas::fill(const TCanvasTarget& t, const TRect& r, uint32_t pixel) {
   forEachPart(t, r, [&](const TRect& p) {
-    const int w = p.Width();
-    for (int y = p.Top; y < p.Bottom; ++y)
-      std::fill_n(t.bits + static_cast<size_t>(y) * t.stride + p.Left, w, pixel);
+    const size_t w = static_cast<size_t>(p.Width());
+    const size_t stride = static_cast<size_t>(t.stride);
+    const int rows = p.Height();
+    uint32_t* const row = t.bits + static_cast<size_t>(p.Top) * stride + p.Left;
+    if (w == 1) {
+      // A column, as vertical lines draw it: one store per row.
+      for (int i = 0; i < rows; ++i) row[static_cast<size_t>(i) * stride] = pixel;
+      return;
+    }
+    // Fill the first row by doubling what is already filled, then copy it down: both go
+    // through memcpy, which moves whole vectors at a time.
+    const size_t seed = std::min<size_t>(w, 8);
+    std::fill_n(row, seed, pixel);
+    for (size_t done = seed; done < w;) {
+      const size_t n = std::min(done, w - done);
+      std::memcpy(row + done, row, n * sizeof(uint32_t));
+      done += n;
+    }
+    for (int i = 1; i < rows; ++i)
+      std::memcpy(row + static_cast<size_t>(i) * stride, row, w * sizeof(uint32_t));
   });
 }
 
