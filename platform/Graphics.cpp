@@ -148,9 +148,9 @@ void TCanvas::fill(const TCanvasTarget& t, const TRect& r, uint32_t pixel) {
       for (int i = 0; i < rows; ++i) row[static_cast<size_t>(i) * stride] = pixel;
       return;
     }
-    // Fill the first row by doubling what is already filled, then copy it down: both go
-    // through memcpy, which moves whole vectors at a time.
-    const size_t seed = std::min<size_t>(w, 8);
+    // Fill the first row, long ones by doubling what is already filled, then copy it down:
+    // memcpy moves whole vectors at a time, but costs a call for each piece.
+    const size_t seed = w <= 64 ? w : 8;
     std::fill_n(row, seed, pixel);
     for (size_t done = seed; done < w;) {
       const size_t n = std::min(done, w - done);
