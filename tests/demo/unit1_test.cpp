@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -23,7 +26,7 @@ struct Unit1Test : ::testing::Test {
     rotBtn1 = nullptr;
     rotBtn2 = nullptr;
     Form1 = nullptr;
-    Form1 = new TForm1(nullptr);
+    Form1 = new TForm1(Application);
     Form1->Show();
     settle();
   }
@@ -408,6 +411,85 @@ TEST_F(Unit1Test, WindowWithWheelsIsWrittenAndReadBackUnchanged) {
   }
   EXPECT_EQ(wheels, 2);
   copy->Free();
+}
+
+// The whole path from Qt's mouse events through the window's routing and the drag step to
+// the labels, as a user's hand would drive it.
+struct Unit1MouseTest : Unit1Test {
+  static QWindow* window() { return widgetOf(*Form1)->windowHandle(); }
+  static void press(QPoint p) {
+    QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, p);
+    settle();
+  }
+  static void moveTo(QPoint p) {
+    QTest::mouseMove(window(), p);
+    settle();
+  }
+  static void release(QPoint p) {
+    QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, p);
+    settle();
+  }
+  // A left drag in one-pixel steps.
+  static void drag(QPoint from, QPoint by) {
+    press(from);
+    const int steps = std::max(std::abs(by.x()), std::abs(by.y()));
+    for (int i = 1; i <= steps; ++i) moveTo(from + by * i / steps);
+    release(from + by);
+  }
+  static void pointerAt(QPoint p) {
+    QCursor::setPos(widgetOf(*Form1)->mapToGlobal(p));
+    Application->Idle();
+  }
+};
+
+TEST_F(Unit1MouseTest, DraggingWheel1RightBy25PixelsShows2AndMovesTheNotches) {
+  click(Form1->Button1);
+  const auto before = surfaceRect(Bounds(102, 12, 296, 10));
+  drag({150, 20}, {25, 0});
+  EXPECT_EQ(rotBtn1->FOffset(), 25);
+  EXPECT_EQ(rotBtn1->position(), 2);
+  EXPECT_EQ(Form1->Label1->Caption(), "2");
+  EXPECT_FALSE(rotBtn1->FDragging());
+  EXPECT_EQ(TControl::CaptureControl(), nullptr);
+  EXPECT_NE(surfaceRect(Bounds(102, 12, 296, 10)), before);
+}
+
+TEST_F(Unit1MouseTest, DraggingWheel1OnlyLeftReportsNothing) {
+  click(Form1->Button1);
+  drag({300, 20}, {-40, 0});
+  EXPECT_EQ(rotBtn1->FOffset(), 0);
+  EXPECT_EQ(Form1->Label1->Caption(), "Label1");
+}
+
+TEST_F(Unit1MouseTest, Wheel2StopsAt100AndGivesUpItsTopPositionOnTheTenthPixel) {
+  click(Form1->Button3);
+  drag({525, 250}, {0, -240});
+  drag({525, 250}, {0, -240});
+  drag({525, 250}, {0, -240});
+  drag({525, 250}, {0, -240});
+  drag({525, 250}, {0, -240});
+  EXPECT_EQ(rotBtn2->FOffset(), 1009);
+  EXPECT_EQ(Form1->Label2->Caption(), "100");
+  drag({525, 100}, {0, 9});
+  EXPECT_EQ(Form1->Label2->Caption(), "100");
+  drag({525, 100}, {0, 1});
+  EXPECT_EQ(Form1->Label2->Caption(), "99");
+}
+
+TEST_F(Unit1MouseTest, EnteringAndLeavingWheel1WritesLabel2) {
+  click(Form1->Button1);
+  click(Form1->Button3);
+  pointerAt({600, 200});
+  pointerAt({150, 50});
+  EXPECT_EQ(Form1->Label2->Caption(), "button entered");
+  EXPECT_EQ(widgetOf(*Form1)->cursor().shape(), Qt::PointingHandCursor);
+  pointerAt({160, 60});
+  EXPECT_EQ(Form1->Label2->Caption(), "button entered");
+  pointerAt({450, 50});
+  EXPECT_EQ(Form1->Label2->Caption(), "button left");
+  // Wheel 2 has no enter or leave handlers.
+  pointerAt({525, 100});
+  EXPECT_EQ(Form1->Label2->Caption(), "button left");
 }
 
 }  // namespace
