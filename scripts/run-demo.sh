@@ -3,9 +3,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-scripts/build.sh default >/dev/null
+scripts/build.sh demo >/dev/null
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}" ]]; then
   echo "No display found: run it under Xvfb with  xvfb-run -a scripts/run-demo.sh  (package xvfb)."
   exit 1
 fi
-exec build/default/demo/mirx_demo
+exec build/demo/demo/mirx_demo
