@@ -1,0 +1,164 @@
+// The drag path of the demo's two wheels, from a pointer event to the window's surface, beside
+// Redraw alone in the same run. Three paths per wheel:
+//   qt_event   a Qt mouse move sent to the window: backend, routing, drag step, Redraw, copy;
+//   routing    the window's MouseMoveAt: routing, drag step, Redraw, copy;
+//   redraw     the wheel's Redraw alone.
+// Each reports moves (or redraws) per second, heap allocations per call (every malloc of the
+// process is counted, Qt's included) and, for the two drag paths, the ratio of their time to
+// that of Redraw measured in the same benchmark.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include "demo/Unit1.h"
+#include "platform/qt/QtPeers.h"
+
+extern "C" void* __libc_malloc(size_t);
+extern "C" void* __libc_calloc(size_t, size_t);
+extern "C" void* __libc_realloc(void*, size_t);
+extern "C" void __libc_free(void*);
+
+namespace {
+long gMallocs = 0;
+}  // namespace
+
+// Every allocation of the process, C++ and C alike, passes through these.
+extern "C" void* malloc(size_t n) {
+  ++gMallocs;
+  return __libc_malloc(n);
+}
+extern "C" void* calloc(size_t n, size_t size) {
+  ++gMallocs;
+  return __libc_calloc(n, size);
+}
+extern "C" void* realloc(void* p, size_t n) {
+  ++gMallocs;
+  return __libc_realloc(p, n);
+}
+extern "C" void free(void* p) {
+  __libc_free(p);
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+enum class Path { QtEvent, Routing };
+
+// The demo's window with both wheels created as its buttons create them, wheel 1 with its
+// caption-box hook, each pressed near its middle and set half-way along its range.
+struct Demo {
+  Demo() {
+    const char* config = MIRX_OFFSCREEN_CONFIG;
+    setenv("QT_QPA_PLATFORM", (std::string("offscreen:configfile=") + config).c_str(), 1);
+    Application->Initialize();
+    Form1 = new TForm1(Application);
+    Form1->Show();
+    QApplication::processEvents();
+    Form1->Button1Click(nullptr);
+    Form1->Button3Click(nullptr);
+    QApplication::processEvents();
+    Form1->ProcessPaints();
+  }
+  TMirxRotationBtn* wheel(int n) const { return n == 1 ? rotBtn1 : rotBtn2; }
+  // A point inside wheel n, in window coordinates, clear of the caption box.
+  static QPoint centre(int n) { return n == 1 ? QPoint(150, 20) : QPoint(525, 135); }
+};
+
+Demo& demo() {
+  static Demo d;
+  return d;
+}
+
+void sendMove(QWidget* w, QPoint p) {
+  QMouseEvent e(QEvent::MouseMove, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::NoButton,
+                Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &e);
+}
+
+void BM_Drag(benchmark::State& state, int n, Path path) {
+  Demo& d = demo();
+  TMirxRotationBtn* wheel = d.wheel(n);
+  QWidget* w = backend::widgetOf(*Form1);
+  const QPoint c = Demo::centre(n);
+  // Offsets 505 and 506 by turns, inside position 50's band: every move steps and redraws,
+  // and onChange (the demo's label update) does not run.
+  wheel->setPosition(50);
+  Form1->MouseDownAt(mbLeft, ssLeft, c.x(), c.y());
+  const QPoint forward = wheel->orientation() == orHorizontal ? QPoint(1, 0) : QPoint(0, -1);
+  const QPoint p0 = c + forward * 5;
+  const QPoint p1 = c + forward * 6;
+  Form1->MouseMoveAt(ssLeft, p0.x(), p0.y());
+  constexpr int kBatch = 64;
+  double moveTime = 0;
+  double redrawTime = 0;
+  long moveMallocs = 0;
+  long moves = 0;
+  for (auto _ : state) {
+    const long before = gMallocs;
+    const auto t0 = Clock::now();
+    for (int i = 0; i < kBatch; ++i) {
+      const QPoint p = (i & 1) ? p0 : p1;
+      if (path == Path::QtEvent) {
+        sendMove(w, p);
+      } else {
+        Form1->MouseMoveAt(ssLeft, p.x(), p.y());
+      }
+    }
+    const auto t1 = Clock::now();
+    moveMallocs += gMallocs - before;
+    for (int i = 0; i < kBatch; ++i) wheel->Redraw();
+    const auto t2 = Clock::now();
+    moveTime += std::chrono::duration<double>(t1 - t0).count();
+    redrawTime += std::chrono::duration<double>(t2 - t1).count();
+    moves += kBatch;
+    // Let Qt take the pending updates now and then, as the loop would between moves.
+    QApplication::processEvents();
+  }
+  Form1->MouseUpAt(mbLeft, 0, p0.x(), p0.y());
+  if (wheel->position() != 50) state.SkipWithError("the drag left position 50's band");
+  state.SetItemsProcessed(moves);
+  state.counters["moves/s"] = double(moves) / moveTime;
+  state.counters["redraws/s"] = double(moves) / redrawTime;
+  state.counters["ratio"] = moveTime / redrawTime;
+  state.counters["allocs/move"] = double(moveMallocs) / double(moves);
+  if (path == Path::QtEvent) {
+    // What Qt itself allocates to make and free one such event, before any of our code runs.
+    const long before = gMallocs;
+    {
+      QMouseEvent e(QEvent::MouseMove, QPointF(p0), QPointF(w->mapToGlobal(p0)), Qt::NoButton,
+                    Qt::LeftButton, Qt::NoModifier);
+      benchmark::DoNotOptimize(e);
+    }
+    state.counters["allocs/event"] = double(gMallocs - before);
+  }
+}
+
+void BM_Redraw(benchmark::State& state, int n) {
+  TMirxRotationBtn* wheel = demo().wheel(n);
+  wheel->Redraw();
+  const long before = gMallocs;
+  long redraws = 0;
+  for (auto _ : state) {
+    wheel->Redraw();
+    ++redraws;
+  }
+  state.SetItemsProcessed(redraws);
+  state.counters["allocs/redraw"] = double(gMallocs - before) / double(redraws);
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(BM_Drag, wheel1_300x100_qt_event, 1, Path::QtEvent);
+BENCHMARK_CAPTURE(BM_Drag, wheel1_300x100_routing, 1, Path::Routing);
+BENCHMARK_CAPTURE(BM_Redraw, wheel1_300x100, 1);
+BENCHMARK_CAPTURE(BM_Drag, wheel2_50x250_qt_event, 2, Path::QtEvent);
+BENCHMARK_CAPTURE(BM_Drag, wheel2_50x250_routing, 2, Path::Routing);
+BENCHMARK_CAPTURE(BM_Redraw, wheel2_50x250, 2);
+
+BENCHMARK_MAIN();
