@@ -28,7 +28,7 @@ class Window : public TWinControl {
 class Scene {
  public:
   explicit Scene(Harness& harness) : h(harness) {
-    window.SetBounds(0, 0, 200, 150);
+    window.SetBounds(0, 0, 160, 120);
     control = new TGraphicControl(&window);
     control->setParent(&window);
     place();
@@ -69,7 +69,7 @@ class Scene {
   // Moves the control (sometimes off the surface, sometimes to nothing), fills the surface
   // with noise and starts the reference bitmap from the control's part of it.
   void place() {
-    if (h.chance(0.2)) window.SetBounds(0, 0, h.uni(0, 260), h.uni(0, 200));
+    if (h.chance(0.2)) window.SetBounds(0, 0, h.uni(0, 220), h.uni(0, 160));
     const int sizes[] = {0, 1, 2, h.uni(3, 60), h.uni(3, 180)};
     const int w = sizes[h.uni(0, 4)], hh = sizes[h.uni(0, 4)];
     control->SetBounds(h.uni(-w - 5, surface().Width() + 5), h.uni(-hh - 5, surface().Height() + 5),
@@ -132,19 +132,30 @@ class Scene {
       h.note("MoveTo " + std::to_string(x) + "," + std::to_string(y));
       both([&](TCanvas& k) { k.MoveTo(x, y); });
     } else if (r < 44) {
-      // Straight lines may be as long as they like; slanted ones keep to lineCoord.
-      const TPoint from = c.PenPos();
+      // A 1-pixel copying pen draws straight lines as spans, at a cost independent of their
+      // length, so those may run a million pixels. Other lines are walked pixel by pixel and
+      // keep to a few tens of thousands (slanted ones to lineCoord).
+      const bool spans = c.Pen().Width() == 1 && c.Pen().Mode() == pmCopy;
       const int kind = h.uni(0, 2);
-      int x = h.coord(W()), y = h.coord(H());
-      if (kind == 0) y = from.Y;
-      if (kind == 1) x = from.X;
-      if (kind == 2) {
-        if (std::abs(from.X) > 5000 || std::abs(from.Y) > 5000) {
+      const int reach = kind == 2 ? 5000 : 20000;
+      if (!spans || kind == 2) {
+        const TPoint from = c.PenPos();
+        if (std::abs(from.X) > reach || std::abs(from.Y) > reach) {
           const int mx = lineCoord(W()), my = lineCoord(H());
           both([&](TCanvas& k) { k.MoveTo(mx, my); });
         }
+      }
+      const TPoint from = c.PenPos();
+      int x, y;
+      if (kind == 2) {
         x = lineCoord(W());
         y = lineCoord(H());
+      } else if (spans) {
+        x = kind == 0 ? h.coord(W()) : from.X;
+        y = kind == 0 ? from.Y : h.coord(H());
+      } else {
+        x = kind == 0 ? h.uni(-20000, W() + 20000) : from.X;
+        y = kind == 0 ? from.Y : h.uni(-20000, H() + 20000);
       }
       h.note("LineTo " + std::to_string(x) + "," + std::to_string(y) + " from " +
              std::to_string(c.PenPos().X) + "," + std::to_string(c.PenPos().Y));

@@ -111,15 +111,20 @@ void Entry::Paint(TObject* sender) {
         c.FillRect({h.coord(W), h.coord(H), h.coord(W), h.coord(H)});
         break;
       case 1: {
-        // Straight lines, however long.
+        // Straight lines. A 1-pixel copying pen draws them as spans, which may be as long
+        // as they like; other pens walk them pixel by pixel, so those stay shorter.
         c.Pen().setColor(h.colour());
-        c.Pen().setWidth(h.uni(1, 4));
-        const int x = h.coord(W), y = h.coord(H);
+        c.Pen().setWidth(h.chance(0.7) ? 1 : h.uni(2, 4));
+        const bool spans = c.Pen().Width() == 1 && c.Pen().Mode() == pmCopy;
+        const auto at = [&](int length) {
+          return spans ? h.coord(length) : h.uni(-20000, length + 20000);
+        };
+        const int x = at(W), y = at(H);
         c.MoveTo(x, y);
         if (h.chance(0.5)) {
-          c.LineTo(h.coord(W), y);
+          c.LineTo(at(W), y);
         } else {
-          c.LineTo(x, h.coord(H));
+          c.LineTo(x, at(H));
         }
         break;
       }
