@@ -1,6 +1,7 @@
 #include "control/mirxRotationBtn.h"
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "platform/Registry.h"
@@ -125,7 +126,8 @@ const std::vector<int16_t>& TMirxRotationBtn::arcTable(int r, int length) {
 }
 
 void TMirxRotationBtn::Redraw() {
-  // A property written from inside the hook is stored; the redraw under way shows it.
+  // A property written from inside the hook is stored and shows from the next redraw; the
+  // redraw under way goes on to its copy.
   if (inHook_) return;
 
   // 1-2. The bitmap, created once and resized only in a dimension that changed.
@@ -139,10 +141,24 @@ void TMirxRotationBtn::Redraw() {
   const int H = bitmap_->Height();
   TCanvas& c = bitmap_->Canvas();
 
+  const int P = notchSpacing_ + notchwidth_;
+  const int a = borderwidth_;
+  // A horizontal wheel's notches are whole columns of the notch area, which holds nothing but
+  // background while the rings do not cross. Every row of that area then comes out the same,
+  // so its first row is drawn and copied down, and the rest of it is not filled first.
+  const bool copyRows = orientation_ == orHorizontal && P > 0 && a < W - a && a + 1 < H - a;
+
   // 3. Background.
   c.Brush().setColor(rgb(BGcolor_));
   c.Brush().setStyle(bsSolid);
-  c.FillRect({0, 0, W, H});
+  if (copyRows) {
+    c.FillRect({0, 0, W, a + 1});
+    c.FillRect({0, a + 1, a, H - a});
+    c.FillRect({W - a, a + 1, W, H - a});
+    c.FillRect({0, H - a, W, H});
+  } else {
+    c.FillRect({0, 0, W, H});
+  }
 
   // 4-5. Bevel rings, outermost first.
   c.Pen().setWidth(1);
@@ -158,8 +174,6 @@ void TMirxRotationBtn::Redraw() {
 
   // 6-8. Notches, projected from the circumference onto the long axis.
   c.Pen().setColor(rgb(notchColor_));
-  const int P = notchSpacing_ + notchwidth_;
-  const int a = borderwidth_;
   if (P > 0) {
     if (orientation_ == orVertical) {
       const std::vector<int16_t>& arcs = arcTable(H / 2, H);
@@ -173,11 +187,15 @@ void TMirxRotationBtn::Redraw() {
     } else {
       const std::vector<int16_t>& arcs = arcTable(W / 2, W);
       const int32_t b = FMaxOffset_ - FOffset_;
-      for (int x = a; x <= W - a - 1; ++x) {
-        const int32_t k = b + arcs[static_cast<size_t>(x)];
-        if (k % P < notchwidth_) {
-          c.MoveTo(x, a);
-          c.LineTo(x, H - a);
+      if (copyRows) {
+        drawNotchRow(c, arcs, b, P, a, W, H);
+      } else {
+        for (int x = a; x <= W - a - 1; ++x) {
+          const int32_t k = b + arcs[static_cast<size_t>(x)];
+          if (k % P < notchwidth_) {
+            c.MoveTo(x, a);
+            c.LineTo(x, H - a);
+          }
         }
       }
     }
@@ -195,6 +213,33 @@ void TMirxRotationBtn::Redraw() {
 
   // 10. One copy onto the parent's surface.
   if (Parent() && visible()) Canvas().Draw(0, 0, *bitmap_);
+}
+
+// The notch columns of a horizontal wheel whose notch area is plain background: the pixels of
+// row a are painted as the column lines would paint them, then copied to the other rows of
+// the area. The pen ends where the last column's line would leave it.
+void TMirxRotationBtn::drawNotchRow(TCanvas& c, const std::vector<int16_t>& arcs, int32_t b, int P,
+                                    int a, int W, int H) {
+  TPen& pen = c.Pen();
+  const bool plain = pen.Mode() == pmCopy && pen.Style() == psSolid;
+  const uint32_t pixel = ColorToPixel(pen.Color());
+  uint32_t* row = bitmap_->ScanLine(a);
+  int last = -1;
+  for (int x = a; x <= W - a - 1; ++x) {
+    const int32_t k = b + arcs[static_cast<size_t>(x)];
+    if (k % P < notchwidth_) {
+      if (plain) {
+        row[x] = pixel;
+      } else {
+        c.MoveTo(x, a);
+        c.LineTo(x, a + 1);
+      }
+      last = x;
+    }
+  }
+  const size_t bytes = static_cast<size_t>(W - 2 * a) * sizeof(uint32_t);
+  for (int y = a + 1; y < H - a; ++y) std::memcpy(bitmap_->ScanLine(y) + a, row + a, bytes);
+  if (last >= 0) c.MoveTo(last, H - a);
 }
 
 // ---- pointer ----

@@ -97,6 +97,8 @@ class TMirxRotationBtn : public TGraphicControl {
 
  private:
   const std::vector<int16_t>& arcTable(int r, int length);
+  void drawNotchRow(TCanvas& c, const std::vector<int16_t>& arcs, int32_t b, int P, int a, int W,
+                    int H);
 
   std::unique_ptr<TBitmap> bitmap_;
   bool FDragging_ = false;
