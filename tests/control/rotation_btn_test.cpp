@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -718,6 +719,80 @@ TEST(RotationBtn, AWriteFromTheHookIsStoredWithoutRecursion) {
   EXPECT_EQ(rig.bmp().pixel(10, 3), kRed);
   EXPECT_EQ(rig.bmp().pixel(10, 4), kBlue);
   rig.expectCopied();
+}
+
+// The wheel against the steps drawn one by one on a canvas of its own: background, rings and
+// one line per notch column. Random shapes, rings that cross or not, and the pen modes and
+// styles a hook can leave behind, which the wheel's shortcuts must honour pixel for pixel.
+TEST(RotationBtn, HorizontalPictureMatchesItsColumnLinesDrawnOneByOne) {
+  struct PenLeftover {
+    TPenMode mode;
+    TPenStyle style;
+    void paint(TObject* sender) {
+      TPen& pen = static_cast<TMirxRotationBtn*>(sender)->Bitmap()->Canvas().Pen();
+      pen.setMode(mode);
+      pen.setStyle(style);
+    }
+  };
+  std::mt19937 rng(20261222);
+  TWinControl host(nullptr);
+  host.SetBounds(0, 0, 200, 200);
+  for (int round = 0; round < 1500; ++round) {
+    TMirxRotationBtn w(nullptr);
+    w.setParent(&host);
+    w.SetBounds(0, 0, 200, 200);
+    w.setBorderwidth(static_cast<uint8_t>(rng() % 60));  // tested against 200, then shrunk
+    w.SetBounds(0, 0, 1 + static_cast<int>(rng() % 90), 1 + static_cast<int>(rng() % 90));
+    w.setOrientation(orHorizontal);
+    w.setNotchwidth(static_cast<uint8_t>(rng() % 12));
+    w.setNotchSpacing(static_cast<uint8_t>(rng() % 12));
+    w.setPixelratio(static_cast<uint8_t>(1 + rng() % 5));
+    w.setMaximum(static_cast<uint8_t>(rng()));
+    w.setPosition(static_cast<uint8_t>(rng()));
+    w.setBGcolor(rng());
+    w.setBordercolor1(rng());
+    w.setBordercolor2(rng());
+    w.setNotchColor(rng());
+    PenLeftover left{TPenMode(rng() % 3), TPenStyle(rng() % 2)};
+    w.setOnButtonPaint(method<&PenLeftover::paint>(&left));
+    w.Redraw();
+    w.setOnButtonPaint({});
+    w.Bitmap()->Canvas().MoveTo(0, 0);
+    w.Redraw();
+
+    const int W = w.Width(), H = w.Height(), a = w.borderwidth();
+    TBitmap ref;
+    ref.SetSize(W, H);
+    TCanvas& c = ref.Canvas();
+    c.Pen().setMode(left.mode);
+    c.Pen().setStyle(left.style);
+    c.Brush().setColor(w.BGcolor() & 0xFFFFFF);
+    c.FillRect({0, 0, W, H});
+    for (int i = 0; i < a; ++i) {
+      c.Pen().setColor(w.bordercolor1() & 0xFFFFFF);
+      c.MoveTo(W - i - 1, i);
+      c.LineTo(i, i);
+      c.LineTo(i, H - i - 1);
+      c.Pen().setColor(w.bordercolor2() & 0xFFFFFF);
+      c.LineTo(W - i - 1, H - i - 1);
+      c.LineTo(W - i - 1, i);
+    }
+    c.Pen().setColor(w.notchColor() & 0xFFFFFF);
+    const int P = w.notchwidth() + w.notchSpacing();
+    for (int x = a; P > 0 && x <= W - a - 1; ++x) {
+      const int k = w.FMaxOffset() - w.FOffset() + TMirxRotationBtn::arcPosition(W / 2, x);
+      if (k % P < w.notchwidth()) {
+        c.MoveTo(x, a);
+        c.LineTo(x, H - a);
+      }
+    }
+    SCOPED_TRACE(::testing::Message() << W << "x" << H << " a " << a << " mode " << left.mode
+                                      << " style " << int(left.style));
+    ASSERT_EQ(w.Bitmap()->Canvas().PenPos(), c.PenPos());
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x)
+        ASSERT_EQ(w.Bitmap()->pixel(x, y), ref.pixel(x, y)) << x << "," << y;
+  }
 }
 
 // ---- arc positions ----
