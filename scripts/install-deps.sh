@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-liberation)
 if [[ "${1:-}" == "--test" ]]; then
-  packages+=(libgtest-dev libbenchmark-dev xvfb xdotool imagemagick tesseract-ocr tesseract-ocr-eng
+  packages+=(libgtest-dev libbenchmark-dev xvfb xdotool imagemagick tesseract-ocr tesseract-ocr-eng python3
              clang-14 libclang-rt-14-dev)
 fi
 
