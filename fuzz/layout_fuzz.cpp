@@ -11,17 +11,14 @@
 #include "platform/Controls.h"
 #include "platform/Layout.h"
 #include "platform/Registry.h"
+#include "tests/platform/LayoutTestClasses.h"
 
 namespace {
 
-int gLive = 0;
-
-struct Counted {
-  Counted() { ++gLive; }
-  ~Counted() { --gLive; }
-  Counted(const Counted&) = delete;
-  Counted& operator=(const Counted&) = delete;
-};
+using layout_classes::Counted;
+using layout_classes::gLive;
+using layout_classes::TTestContainer;
+using layout_classes::TTestControl;
 
 [[noreturn]] void fault(const char* what, const std::string& detail) {
   std::fprintf(stderr, "layout fuzz: %s\n%s\n", what, detail.c_str());
@@ -30,85 +27,27 @@ struct Counted {
 
 enum TKind : uint8_t { kA, kB, kC };
 
-template <class C>
-void addCommon(PropertyTable& t) {
-  t.add(stringProp<C>("Caption", &C::Caption, &C::setCaption));
-  t.add(intProp<C>("Color", 0, UINT32_MAX, &C::Color, &C::setColor,
-                   {{"clBtnFace", clBtnFace}, {"clWindowText", clWindowText}, {"clRed", clRed}},
-                   "TColor"));
-  t.add(intProp<C>(
-      "Font.Height", INT16_MIN, INT16_MAX, [](const C& c) { return c.Font().Height(); },
-      [](C& c, int v) { c.Font().setHeight(v); }));
-  t.add(stringProp<C>(
-      "Font.Name", [](const C& c) { return c.Font().Name(); },
-      [](C& c, const std::string& v) { c.Font().setName(v); }));
-  t.add(setProp<C>(
-      "Font.Style", "TFontStyles",
-      {{"fsBold", fsBold},
-       {"fsItalic", fsItalic},
-       {"fsUnderline", fsUnderline},
-       {"fsStrikeOut", fsStrikeOut}},
-      [](const C& c) { return c.Font().Style(); },
-      [](C& c, TFontStyles v) { c.Font().setStyle(v); }));
-  t.add(boolProp<C>("Visible", &C::visible, &C::setVisible));
-  t.add(boolProp<C>("Enabled", &C::enabled, &C::setEnabled));
-  t.add(boolProp<C>("ParentFont", &C::ParentFont, &C::setParentFont));
-  t.add(eventProp<C, TNotifyEvent>("OnClick", "TNotifyEvent", &C::OnClick, &C::setOnClick));
-}
-
 // Containers keep no surface, so that any size a layout asks for costs no memory.
-class TFuzzForm : public TWinControl, Counted {
+template <const char* kClassName>
+class TFuzzContainer : public TTestContainer<kClassName> {
  public:
-  using TWinControl::TWinControl;
-  const char* ClassName() const override { return "TFuzzForm"; }
-  TNotifyEvent OnClick() const { return onClick_; }
-  void setOnClick(TNotifyEvent e) { onClick_ = e; }
-  const PropertyTable& publishedProperties() const override {
-    static const PropertyTable table = [] {
-      PropertyTable t(TControl::classProperties());
-      addCommon<TFuzzForm>(t);
-      return t;
-    }();
-    return table;
-  }
+  using TTestContainer<kClassName>::TTestContainer;
 
  protected:
   void boundsChanged() override {}
-
- private:
-  TNotifyEvent onClick_;
 };
 
-class TFuzzPanel : public TWinControl, Counted {
- public:
-  using TWinControl::TWinControl;
-  const char* ClassName() const override { return "TFuzzPanel"; }
-  TNotifyEvent OnClick() const { return onClick_; }
-  void setOnClick(TNotifyEvent e) { onClick_ = e; }
-  const PropertyTable& publishedProperties() const override {
-    static const PropertyTable table = [] {
-      PropertyTable t(TControl::classProperties());
-      addCommon<TFuzzPanel>(t);
-      return t;
-    }();
-    return table;
-  }
-
- protected:
-  void boundsChanged() override {}
-
- private:
-  TNotifyEvent onClick_;
-};
+constexpr char kFuzzFormName[] = "TFuzzForm";
+constexpr char kFuzzPanelName[] = "TFuzzPanel";
+using TFuzzForm = TFuzzContainer<kFuzzFormName>;
+using TFuzzPanel = TFuzzContainer<kFuzzPanelName>;
 
 using TValueEvent = TEvent<TObject*, uint8_t>;
 
-class TFuzzLabel : public TGraphicControl, Counted {
+class TFuzzLabel : public TTestControl<TGraphicControl> {
  public:
-  using TGraphicControl::TGraphicControl;
+  using TTestControl::TTestControl;
   const char* ClassName() const override { return "TFuzzLabel"; }
-  TNotifyEvent OnClick() const { return onClick_; }
-  void setOnClick(TNotifyEvent e) { onClick_ = e; }
   TValueEvent OnValue() const { return onValue_; }
   void setOnValue(TValueEvent e) { onValue_ = e; }
   TKind Kind() const { return kind_; }
@@ -118,7 +57,7 @@ class TFuzzLabel : public TGraphicControl, Counted {
     static const PropertyTable table = [] {
       using L = TFuzzLabel;
       PropertyTable t(TControl::classProperties());
-      addCommon<L>(t);
+      layout_classes::addTestControlProperties<L>(t);
       t.add(enumProp<L>("Kind", "TKind", {{"kA", kA}, {"kB", kB}, {"kC", kC}}, &L::Kind,
                         &L::setKind));
       t.add(intProp<L>("Length", 0, INT32_MAX, &L::Length, nullptr));
@@ -129,7 +68,6 @@ class TFuzzLabel : public TGraphicControl, Counted {
   }
 
  private:
-  TNotifyEvent onClick_;
   TValueEvent onValue_;
   TKind kind_ = kA;
 };

@@ -11,90 +11,28 @@
 #include "control/mirxRotationBtn.h"
 #include "platform/Controls.h"
 #include "platform/Registry.h"
+#include "tests/platform/LayoutTestClasses.h"
 
 namespace {
 
-// Every test component counts its live instances, so a test can tell that the reader freed
-// what it created.
-int gLive = 0;
-
-struct Counted {
-  Counted() { ++gLive; }
-  ~Counted() { --gLive; }
-  Counted(const Counted&) = delete;
-  Counted& operator=(const Counted&) = delete;
-};
+using layout_classes::Counted;
+using layout_classes::gLive;
+using layout_classes::TTestControl;
 
 enum TAlign : uint8_t { taLeft, taCenter, taRight };
 enum TOption : uint8_t { opA = 1, opB = 2, opC = 4, opAB = 3 };
 
-// Properties shared by the test controls: caption, colour, font, alignment and a click event.
-template <class C>
-void addControlExtras(PropertyTable& t) {
-  t.add(stringProp<C>("Caption", &C::Caption, &C::setCaption));
-  t.add(intProp<C>("Color", 0, UINT32_MAX, &C::Color, &C::setColor,
-                   {{"clBtnFace", clBtnFace}, {"clWindowText", clWindowText}}, "TColor"));
-  t.add(stringProp<C>(
-      "Font.Name", [](const C& c) { return c.Font().Name(); },
-      [](C& c, const std::string& v) { c.Font().setName(v); }));
-  t.add(intProp<C>(
-      "Font.Height", INT16_MIN, INT16_MAX, [](const C& c) { return c.Font().Height(); },
-      [](C& c, int v) { c.Font().setHeight(v); }));
-  t.add(setProp<C>(
-      "Font.Style", "TFontStyles",
-      {{"fsBold", fsBold}, {"fsItalic", fsItalic}, {"fsUnderline", fsUnderline}},
-      [](const C& c) { return c.Font().Style(); },
-      [](C& c, TFontStyles v) { c.Font().setStyle(v); }));
-  t.add(boolProp<C>("Visible", &C::visible, &C::setVisible));
-  t.add(eventProp<C, TNotifyEvent>("OnClick", "TNotifyEvent", &C::OnClick, &C::setOnClick));
-}
-
-class TTestForm : public TWinControl, Counted {
- public:
-  using TWinControl::TWinControl;
-  const char* ClassName() const override { return "TTestForm"; }
-  TNotifyEvent OnClick() const { return onClick_; }
-  void setOnClick(TNotifyEvent e) { onClick_ = e; }
-  const PropertyTable& publishedProperties() const override {
-    static const PropertyTable table = [] {
-      PropertyTable t(TControl::classProperties());
-      addControlExtras<TTestForm>(t);
-      return t;
-    }();
-    return table;
-  }
-
- private:
-  TNotifyEvent onClick_;
-};
-
-class TTestPanel : public TWinControl, Counted {
- public:
-  using TWinControl::TWinControl;
-  const char* ClassName() const override { return "TTestPanel"; }
-  TNotifyEvent OnClick() const { return onClick_; }
-  void setOnClick(TNotifyEvent e) { onClick_ = e; }
-  const PropertyTable& publishedProperties() const override {
-    static const PropertyTable table = [] {
-      PropertyTable t(TControl::classProperties());
-      addControlExtras<TTestPanel>(t);
-      return t;
-    }();
-    return table;
-  }
-
- private:
-  TNotifyEvent onClick_;
-};
+constexpr char kTestFormName[] = "TTestForm";
+constexpr char kTestPanelName[] = "TTestPanel";
+using TTestForm = layout_classes::TTestContainer<kTestFormName>;
+using TTestPanel = layout_classes::TTestContainer<kTestPanelName>;
 
 // A windowless control with an enum, a read-only property and a setter that records whether
 // the reader had marked it loading.
-class TTestLabel : public TGraphicControl, Counted {
+class TTestLabel : public TTestControl<TGraphicControl> {
  public:
-  using TGraphicControl::TGraphicControl;
+  using TTestControl::TTestControl;
   const char* ClassName() const override { return "TTestLabel"; }
-  TNotifyEvent OnClick() const { return onClick_; }
-  void setOnClick(TNotifyEvent e) { onClick_ = e; }
   TAlign Alignment() const { return align_; }
   void setAlignment(TAlign a) {
     align_ = a;
@@ -105,7 +43,7 @@ class TTestLabel : public TGraphicControl, Counted {
   const PropertyTable& publishedProperties() const override {
     static const PropertyTable table = [] {
       PropertyTable t(TControl::classProperties());
-      addControlExtras<TTestLabel>(t);
+      layout_classes::addTestControlProperties<TTestLabel>(t);
       t.add(enumProp<TTestLabel>("Alignment", "TAlignment",
                                  {{"taLeft", taLeft}, {"taCenter", taCenter}, {"taRight", taRight}},
                                  &TTestLabel::Alignment, &TTestLabel::setAlignment));
@@ -116,7 +54,6 @@ class TTestLabel : public TGraphicControl, Counted {
   }
 
  private:
-  TNotifyEvent onClick_;
   TAlign align_ = taLeft;
   bool loadingSeen_ = false;
 };
