@@ -115,14 +115,22 @@ int16_t TMirxRotationBtn::arcPosition(int r, int i) {
   return static_cast<int16_t>(static_cast<long>(std::nearbyint(r * angle)));
 }
 
-const std::vector<int16_t>& TMirxRotationBtn::arcTable(int r, int length) {
-  if (r != arcsRadius_ || length != arcsLength_) {
-    arcs_.resize(static_cast<size_t>(length));
-    for (int i = 0; i < length; ++i) arcs_[static_cast<size_t>(i)] = arcPosition(r, i);
-    arcsRadius_ = r;
-    arcsLength_ = length;
+const TMirxRotationBtn::ArcCache& TMirxRotationBtn::arcCache(int r, int length, int P) {
+  ArcCache& a = arcs_;
+  if (r != a.radius || length != a.length) {
+    a.arcs.resize(static_cast<size_t>(length));
+    for (int i = 0; i < length; ++i) a.arcs[static_cast<size_t>(i)] = arcPosition(r, i);
+    a.radius = r;
+    a.length = length;
+    a.period = 0;
   }
-  return arcs_;
+  if (P != a.period) {
+    a.mods.resize(a.arcs.size());
+    for (size_t i = 0; i < a.arcs.size(); ++i)
+      a.mods[i] = static_cast<int16_t>(a.arcs[i] >= 0 ? a.arcs[i] % P : -1);
+    a.period = P;
+  }
+  return a;
 }
 
 void TMirxRotationBtn::Redraw() {
@@ -176,23 +184,23 @@ void TMirxRotationBtn::Redraw() {
   c.Pen().setColor(rgb(notchColor_));
   if (P > 0) {
     if (orientation_ == orVertical) {
-      const std::vector<int16_t>& arcs = arcTable(H / 2, H);
+      const ArcCache& arcs = arcCache(H / 2, H, P);
+      const int32_t shiftMod = FOffset_ >= 0 ? FOffset_ % P : -1;
       for (int y = a; y <= H - a - 1; ++y) {
-        const int32_t k = arcs[static_cast<size_t>(y)] + FOffset_;
-        if (k % P < notchwidth_) {
+        if (arcs.phase(static_cast<size_t>(y), FOffset_, shiftMod) < notchwidth_) {
           c.MoveTo(a, y);
           c.LineTo(W - a, y);
         }
       }
     } else {
-      const std::vector<int16_t>& arcs = arcTable(W / 2, W);
+      const ArcCache& arcs = arcCache(W / 2, W, P);
       const int32_t b = FMaxOffset_ - FOffset_;
       if (copyRows) {
-        drawNotchRow(c, arcs, b, P, a, W, H);
+        drawNotchRow(c, arcs, b, a, W, H);
       } else {
+        const int32_t shiftMod = b >= 0 ? b % P : -1;
         for (int x = a; x <= W - a - 1; ++x) {
-          const int32_t k = b + arcs[static_cast<size_t>(x)];
-          if (k % P < notchwidth_) {
+          if (arcs.phase(static_cast<size_t>(x), b, shiftMod) < notchwidth_) {
             c.MoveTo(x, a);
             c.LineTo(x, H - a);
           }
@@ -218,16 +226,16 @@ void TMirxRotationBtn::Redraw() {
 // The notch columns of a horizontal wheel whose notch area is plain background: the pixels of
 // row a are painted as the column lines would paint them, then copied to the other rows of
 // the area. The pen ends where the last column's line would leave it.
-void TMirxRotationBtn::drawNotchRow(TCanvas& c, const std::vector<int16_t>& arcs, int32_t b, int P,
-                                    int a, int W, int H) {
+void TMirxRotationBtn::drawNotchRow(TCanvas& c, const ArcCache& arcs, int32_t b, int a, int W,
+                                    int H) {
   TPen& pen = c.Pen();
   const bool plain = pen.Mode() == pmCopy && pen.Style() == psSolid;
   const uint32_t pixel = ColorToPixel(pen.Color());
   uint32_t* row = bitmap_->ScanLine(a);
   int last = -1;
+  const int32_t shiftMod = b >= 0 ? b % arcs.period : -1;
   for (int x = a; x <= W - a - 1; ++x) {
-    const int32_t k = b + arcs[static_cast<size_t>(x)];
-    if (k % P < notchwidth_) {
+    if (arcs.phase(static_cast<size_t>(x), b, shiftMod) < notchwidth_) {
       if (plain) {
         row[x] = pixel;
       } else {

@@ -96,9 +96,28 @@ class TMirxRotationBtn : public TGraphicControl {
   void CMMouseLeave(TMessage& message) override;
 
  private:
-  const std::vector<int16_t>& arcTable(int r, int length);
-  void drawNotchRow(TCanvas& c, const std::vector<int16_t>& arcs, int32_t b, int P, int a, int W,
-                    int H);
+  // Arc positions of the current size and their remainders by the current notch period,
+  // kept while size and period stay the same.
+  struct ArcCache {
+    std::vector<int16_t> arcs;
+    std::vector<int16_t> mods;  // arcs[i] rem period, or -1 where arcs[i] is negative
+    int radius = -1;
+    int length = -1;
+    int period = 0;
+    // (arcs[i] + shift) rem period, truncating; shiftMod is shift rem period, or -1 when
+    // shift is negative.
+    int32_t phase(size_t i, int32_t shift, int32_t shiftMod) const {
+      // Both terms non-negative: their remainders add up to the sum's, less one period at most.
+      const int16_t m = mods[i];
+      if (shiftMod >= 0 && m >= 0) {
+        const int32_t sum = m + shiftMod;
+        return sum >= period ? sum - period : sum;
+      }
+      return (arcs[i] + shift) % period;
+    }
+  };
+  const ArcCache& arcCache(int r, int length, int P);
+  void drawNotchRow(TCanvas& c, const ArcCache& arcs, int32_t b, int a, int W, int H);
 
   std::unique_ptr<TBitmap> bitmap_;
   bool FDragging_ = false;
@@ -123,8 +142,5 @@ class TMirxRotationBtn : public TGraphicControl {
   uint8_t maximum_ = 10;
 
   bool inHook_ = false;
-  // Arc positions for the current radius and length, reused while the size stays.
-  std::vector<int16_t> arcs_;
-  int arcsRadius_ = -1;
-  int arcsLength_ = -1;
+  ArcCache arcs_;
 };
