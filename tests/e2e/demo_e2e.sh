@@ -142,12 +142,7 @@ case "$mode" in
     expect_pixel create1 399 109 808080 "wheel 1 bevel, bottom-right, grey"
     expect_pixel create1 200 40 0000FF "wheel 1 caption box outline, blue"
     expect_pixel create1 202 42 000000 "wheel 1 caption box inside, black"
-    click 45 92  # modify1
-    snap modify1
-    expect_text modify1 200 238 160 22 "button 1 modified" "msglabel after modify1"
-    expect_pixel modify1 100 10 0000FF "wheel 1 bevel after modify1, blue"
-    expect_pixel modify1 399 109 FF0000 "wheel 1 bevel after modify1, red"
-    before=$(convert-im6 modify1.png -crop "280x1+$((110 + ox))+$((25 + oy))" +repage rgb:- | md5sum)
+    before=$(convert-im6 create1.png -crop "280x1+$((110 + ox))+$((25 + oy))" +repage rgb:- | md5sum)
     drag 150 20 25 0  # wheel 1 to the right by 25 pixels
     snap drag
     expect_text drag 4 212 60 26 "2" "Label1 after dragging wheel 1 by 25 pixels"
@@ -158,6 +153,18 @@ case "$mode" in
     else
       echo "ok: the notches moved"
     fi
+    # The pointer stands on wheel 1 after the drag: the loop's idle check reported it.
+    expect_text drag 4 244 150 26 "button entered" "Label2 with the pointer on wheel 1"
+    xdotool mousemove $((600 + ox)) $((150 + oy))
+    sleep 0.4
+    snap left
+    expect_text left 4 244 150 26 "button left" "Label2 after the pointer left wheel 1"
+    click 45 92  # modify1
+    snap modify1
+    expect_text modify1 200 238 160 22 "button 1 modified" "msglabel after modify1"
+    expect_pixel modify1 100 10 0000FF "wheel 1 bevel after modify1, blue"
+    expect_pixel modify1 399 109 FF0000 "wheel 1 bevel after modify1, red"
+    expect_pixel modify1 200 40 0000FF "wheel 1 caption box after modify1, blue"
     close_demo
     ;;
 esac
