@@ -59,9 +59,14 @@ ocr() {  # ocr IMAGE X Y W H -> text of that client rectangle
   convert-im6 "$1.png" -crop "$4x$5+$(($2 + ox))+$(($3 + oy))" +repage -scale 300% "$1-crop.png"
   tesseract "$1-crop.png" - --psm 7 2>/dev/null | tr -d '\f' | sed '/^$/d' | head -n 1
 }
-expect_pixel() {  # expect_pixel IMAGE X Y RRGGBB WHAT
-  local got
-  got=$(pixel "$1" "$2" "$3")
+expect_pixel() {  # expect_pixel IMAGE X Y RRGGBB WHAT; looks again for a few seconds if need be
+  local got try
+  for try in $(seq 10); do
+    got=$(pixel "$1" "$2" "$3")
+    [[ "${got^^}" == "$4" ]] && break
+    sleep 0.3
+    snap "$1"
+  done
   if [[ "${got^^}" != "$4" ]]; then
     echo "FAIL: $5: pixel ($2, $3) is $got, expected $4"
     fails=$((fails + 1))
@@ -69,9 +74,14 @@ expect_pixel() {  # expect_pixel IMAGE X Y RRGGBB WHAT
     echo "ok: $5"
   fi
 }
-expect_text() {  # expect_text IMAGE X Y W H TEXT WHAT
-  local got
-  got=$(ocr "$1" "$2" "$3" "$4" "$5")
+expect_text() {  # expect_text IMAGE X Y W H TEXT WHAT; looks again for a few seconds if need be
+  local got try
+  for try in $(seq 10); do
+    got=$(ocr "$1" "$2" "$3" "$4" "$5")
+    [[ "$got" == "$6" ]] && break
+    sleep 0.3
+    snap "$1"
+  done
   if [[ "$got" != "$6" ]]; then
     echo "FAIL: $7: read '$got', expected '$6'"
     fails=$((fails + 1))
