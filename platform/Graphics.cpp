@@ -187,29 +187,42 @@ void TCanvas::line(const TCanvasTarget& t, int x0, int y0, int x1, int y1, uint3
     fill(t, span, pixel);
     return;
   }
-  const int dx = std::abs(x1 - x0);
-  const int dy = -std::abs(y1 - y0);
-  const int sx = x0 < x1 ? 1 : -1;
-  const int sy = y0 < y1 ? 1 : -1;
-  int err = dx + dy;
-  int x = x0;
-  int y = y0;
+  // Pixel n of the line, for n = 0 up to but not including the end point, lies n along its
+  // major axis and, along the minor one, at Bresenham's rounding of the ideal line:
+  // floor((major + 2 n minor) / (2 major)). Only the steps whose pen square can meet the clip
+  // are visited, so a line far beyond the target costs next to nothing.
+  const int64_t adx = std::llabs(int64_t{x1} - x0);
+  const int64_t ady = std::llabs(int64_t{y1} - y0);
+  const int64_t steps = std::max(adx, ady);
+  if (steps == 0) return;
+  const bool xMajor = adx >= ady;
+  const int64_t major = xMajor ? adx : ady;
+  const int64_t minor = xMajor ? ady : adx;
+  const int64_t majorFrom = xMajor ? x0 : y0;
+  const int64_t minorFrom = xMajor ? y0 : x0;
+  const int majorStep = (xMajor ? x0 < x1 : y0 < y1) ? 1 : -1;
+  const int minorStep = (xMajor ? y0 < y1 : x0 < x1) ? 1 : -1;
   const int half = (w - 1) / 2;
-  while (x != x1 || y != y1) {
+  // A pen square at c covers c - half .. c - half + w - 1; these are the c that meet the clip.
+  const int64_t majorLo = int64_t{xMajor ? t.clip.Left : t.clip.Top} + half - w + 1;
+  const int64_t majorHi = int64_t{xMajor ? t.clip.Right : t.clip.Bottom} + half;
+  const int64_t minorLo = int64_t{xMajor ? t.clip.Top : t.clip.Left} + half - w + 1;
+  const int64_t minorHi = int64_t{xMajor ? t.clip.Bottom : t.clip.Right} + half;
+  int64_t first = majorStep > 0 ? majorLo - majorFrom : majorFrom - majorHi + 1;
+  int64_t last = majorStep > 0 ? majorHi - majorFrom : majorFrom - majorLo + 1;
+  first = std::max<int64_t>(first, 0);
+  last = std::min(last, steps);
+  for (int64_t n = first; n < last; ++n) {
+    const int64_t a = majorFrom + majorStep * n;
+    const int64_t b = minorFrom + minorStep * ((major + 2 * n * minor) / (2 * major));
+    if (b < minorLo || b >= minorHi) continue;
+    const int x = static_cast<int>(xMajor ? a : b);
+    const int y = static_cast<int>(xMajor ? b : a);
     forEachPart(t, TRect{x - half, y - half, x - half + w, y - half + w}, [&](const TRect& p) {
       for (int py = p.Top; py < p.Bottom; ++py)
         for (int px = p.Left; px < p.Right; ++px)
           plotPixel(t.bits[static_cast<size_t>(py) * t.stride + px], pixel, mode);
     });
-    const int e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      x += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      y += sy;
-    }
   }
 }
 
@@ -277,7 +290,9 @@ void TCanvas::TextOut(int x, int y, const std::string& text) {
   changed(painted.Intersect(t.clip));
 }
 
-TSize TCanvas::TextExtent(const std::string& text) { return backend::textExtent(font_, text); }
+TSize TCanvas::TextExtent(const std::string& text) {
+  return backend::textExtent(font_, text);
+}
 
 void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
   const TCanvasTarget t = target();

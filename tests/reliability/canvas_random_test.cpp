@@ -112,10 +112,6 @@ class Scene {
     }
   }
 
-  // A coordinate for a line end: lines that are neither straight nor short stay within a
-  // few thousand pixels, since the walk along them costs one step per pixel.
-  int lineCoord(int length) { return h.uni(-3000, length + 3000); }
-
   void apply(int r) {
     TCanvas& c = control->Canvas();
     TCanvas& rc = ref.Canvas();
@@ -132,30 +128,17 @@ class Scene {
       h.note("MoveTo " + std::to_string(x) + "," + std::to_string(y));
       both([&](TCanvas& k) { k.MoveTo(x, y); });
     } else if (r < 44) {
-      // A 1-pixel copying pen draws straight lines as spans, at a cost independent of their
-      // length, so those may run a million pixels. Other lines are walked pixel by pixel and
-      // keep to a few tens of thousands (slanted ones to lineCoord).
-      const bool spans = c.Pen().Width() == 1 && c.Pen().Mode() == pmCopy;
+      // A line costs what its part inside the target costs, so any of them may run a
+      // million pixels: straight across, straight down or slanted.
       const int kind = h.uni(0, 2);
-      const int reach = kind == 2 ? 5000 : 20000;
-      if (!spans || kind == 2) {
-        const TPoint from = c.PenPos();
-        if (std::abs(from.X) > reach || std::abs(from.Y) > reach) {
-          const int mx = lineCoord(W()), my = lineCoord(H());
-          both([&](TCanvas& k) { k.MoveTo(mx, my); });
-        }
-      }
       const TPoint from = c.PenPos();
       int x, y;
       if (kind == 2) {
-        x = lineCoord(W());
-        y = lineCoord(H());
-      } else if (spans) {
+        x = h.coord(W());
+        y = h.coord(H());
+      } else {
         x = kind == 0 ? h.coord(W()) : from.X;
         y = kind == 0 ? from.Y : h.coord(H());
-      } else {
-        x = kind == 0 ? h.uni(-20000, W() + 20000) : from.X;
-        y = kind == 0 ? from.Y : h.uni(-20000, H() + 20000);
       }
       h.note("LineTo " + std::to_string(x) + "," + std::to_string(y) + " from " +
              std::to_string(c.PenPos().X) + "," + std::to_string(c.PenPos().Y));
