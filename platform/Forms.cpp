@@ -167,11 +167,7 @@ const PropertyTable& TForm::classProperties() {
   static const PropertyTable table = [] {
     PropertyTable t(TControl::classProperties());
     t.add(stringProp<TForm>("Caption", &TForm::Caption, &TForm::setCaption));
-    t.add(intProp<TForm>("Color", 0, UINT32_MAX, &TForm::Color, &TForm::setColor,
-                         {{"clBtnFace", clBtnFace},
-                          {"clWindowText", clWindowText},
-                          {"clBlack", clBlack},
-                          {"clWhite", clWhite}},
+    t.add(intProp<TForm>("Color", 0, UINT32_MAX, &TForm::Color, &TForm::setColor, ColorIdents(),
                          "TColor"));
     t.add(intProp<TForm>("ClientWidth", 0, INT16_MAX, &TForm::ClientWidth, &TForm::setClientWidth));
     t.add(intProp<TForm>("ClientHeight", 0, INT16_MAX, &TForm::ClientHeight,

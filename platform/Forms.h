@@ -28,18 +28,7 @@ void addFontProperties(PropertyTable& t) {
       [](C& c, int v) { c.Font().setHeight(v); }));
   t.add(intProp<C>(
       "Font.Color", 0, UINT32_MAX, [](const C& c) { return c.Font().Color(); },
-      [](C& c, TColor v) { c.Font().setColor(v); },
-      {{"clBtnFace", clBtnFace},
-       {"clWindowText", clWindowText},
-       {"clBlack", clBlack},
-       {"clWhite", clWhite},
-       {"clRed", clRed},
-       {"clLime", clLime},
-       {"clBlue", clBlue},
-       {"clYellow", clYellow},
-       {"clGray", clGray},
-       {"clSilver", clSilver}},
-      "TColor"));
+      [](C& c, TColor v) { c.Font().setColor(v); }, ColorIdents(), "TColor"));
   t.add(setProp<C>(
       "Font.Style", "TFontStyles",
       {{"fsBold", fsBold},

@@ -6,6 +6,21 @@
 
 #include "platform/qt/QtText.h"
 
+const std::vector<PropIdent>& ColorIdents() {
+  static const std::vector<PropIdent> idents = {{"clBlack", clBlack},
+                                                {"clDkGray", clDkGray},
+                                                {"clGray", clGray},
+                                                {"clSilver", clSilver},
+                                                {"clWhite", clWhite},
+                                                {"clRed", clRed},
+                                                {"clLime", clLime},
+                                                {"clBlue", clBlue},
+                                                {"clYellow", clYellow},
+                                                {"clBtnFace", clBtnFace},
+                                                {"clWindowText", clWindowText}};
+  return idents;
+}
+
 // ---- pen, brush, font ----
 
 void TPen::setColor(TColor c) {

@@ -10,6 +10,9 @@
 #include "platform/Classes.h"
 #include "platform/Types.h"
 
+// The colour names that stored layouts may use for TColor properties.
+const std::vector<PropIdent>& ColorIdents();
+
 enum TPenStyle : uint8_t { psSolid, psClear };
 // pmCopy paints the pen colour; pmNot inverts what is there; pmXor combines with it.
 enum TPenMode : uint8_t { pmCopy, pmNot, pmXor };
@@ -175,9 +178,7 @@ class TBitmap : public TObject {
   TCanvas& Canvas();
 
   uint32_t* ScanLine(int y) { return pixels_.data() + static_cast<size_t>(y) * width_; }
-  const uint32_t* ScanLine(int y) const {
-    return pixels_.data() + static_cast<size_t>(y) * width_;
-  }
+  const uint32_t* ScanLine(int y) const { return pixels_.data() + static_cast<size_t>(y) * width_; }
   // The colour at (x, y), 0x00BBGGRR; callers keep to the bitmap.
   TColor pixel(int x, int y) const { return PixelToColor(ScanLine(y)[x]); }
 
