@@ -1,5 +1,6 @@
 #include "control/mirxRotationBtn.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -152,8 +153,10 @@ void TMirxRotationBtn::Redraw() {
   const int P = notchSpacing_ + notchwidth_;
   const int a = borderwidth_;
   // A horizontal wheel's notches are whole columns of the notch area, which holds nothing but
-  // background while the rings do not cross. Every row of that area then comes out the same,
-  // so its first row is drawn and copied down, and the rest of it is not filled first.
+  // background while the rings do not cross. Every row from a to H - a - 1 then comes out the
+  // same across the whole width, rings' sides included (each pixel there is touched by one
+  // line, whatever the pen mode), so row a is drawn and copied down over the rows below it,
+  // which are not filled first.
   const bool copyRows = orientation_ == orHorizontal && P > 0 && a < W - a && a + 1 < H - a;
 
   // 3. Background.
@@ -161,8 +164,6 @@ void TMirxRotationBtn::Redraw() {
   c.Brush().setStyle(bsSolid);
   if (copyRows) {
     c.FillRect({0, 0, W, a + 1});
-    c.FillRect({0, a + 1, a, H - a});
-    c.FillRect({W - a, a + 1, W, H - a});
     c.FillRect({0, H - a, W, H});
   } else {
     c.FillRect({0, 0, W, H});
@@ -186,12 +187,23 @@ void TMirxRotationBtn::Redraw() {
     if (orientation_ == orVertical) {
       const ArcCache& arcs = arcCache(H / 2, H, P);
       const int32_t shiftMod = FOffset_ >= 0 ? FOffset_ % P : -1;
+      // A copying solid pen paints row y from a to W - a - 1: store those pixels directly.
+      const TPen& pen = c.Pen();
+      const bool plain = pen.Mode() == pmCopy && pen.Style() == psSolid && a < W - a;
+      const uint32_t pixel = ColorToPixel(pen.Color());
+      int last = -1;
       for (int y = a; y <= H - a - 1; ++y) {
         if (arcs.phase(static_cast<size_t>(y), FOffset_, shiftMod) < notchwidth_) {
-          c.MoveTo(a, y);
-          c.LineTo(W - a, y);
+          if (plain) {
+            std::fill_n(bitmap_->ScanLine(y) + a, W - 2 * a, pixel);
+            last = y;
+          } else {
+            c.MoveTo(a, y);
+            c.LineTo(W - a, y);
+          }
         }
       }
+      if (last >= 0) c.MoveTo(W - a, last);
     } else {
       const ArcCache& arcs = arcCache(W / 2, W, P);
       const int32_t b = FMaxOffset_ - FOffset_;
@@ -224,8 +236,8 @@ void TMirxRotationBtn::Redraw() {
 }
 
 // The notch columns of a horizontal wheel whose notch area is plain background: the pixels of
-// row a are painted as the column lines would paint them, then copied to the other rows of
-// the area. The pen ends where the last column's line would leave it.
+// row a are painted as the column lines would paint them, then row a is copied, whole, to
+// rows a + 1 to H - a - 1. The pen ends where the last column's line would leave it.
 void TMirxRotationBtn::drawNotchRow(TCanvas& c, const ArcCache& arcs, int32_t b, int a, int W,
                                     int H) {
   TPen& pen = c.Pen();
@@ -245,8 +257,14 @@ void TMirxRotationBtn::drawNotchRow(TCanvas& c, const ArcCache& arcs, int32_t b,
       last = x;
     }
   }
-  const size_t bytes = static_cast<size_t>(W - 2 * a) * sizeof(uint32_t);
-  for (int y = a + 1; y < H - a; ++y) std::memcpy(bitmap_->ScanLine(y) + a, row + a, bytes);
+  // The rows lie one after another: copy row a, then the two rows made so far, and so on.
+  const size_t rowPixels = static_cast<size_t>(W);
+  const size_t rows = static_cast<size_t>(H - 2 * a);
+  for (size_t done = 1; done < rows;) {
+    const size_t n = std::min(done, rows - done);
+    std::memcpy(row + done * rowPixels, row, n * rowPixels * sizeof(uint32_t));
+    done += n;
+  }
   if (last >= 0) c.MoveTo(last, H - a);
 }
 

@@ -722,9 +722,10 @@ TEST(RotationBtn, AWriteFromTheHookIsStoredWithoutRecursion) {
 }
 
 // The wheel against the steps drawn one by one on a canvas of its own: background, rings and
-// one line per notch column. Random shapes, rings that cross or not, and the pen modes and
-// styles a hook can leave behind, which the wheel's shortcuts must honour pixel for pixel.
-TEST(RotationBtn, HorizontalPictureMatchesItsColumnLinesDrawnOneByOne) {
+// one line per notch row or column. Random shapes, both orientations, rings that cross or not,
+// and the pen modes and styles a hook can leave behind, which the wheel's shortcuts must
+// honour pixel for pixel.
+TEST(RotationBtn, PictureMatchesItsNotchLinesDrawnOneByOne) {
   struct PenLeftover {
     TPenMode mode;
     TPenStyle style;
@@ -743,7 +744,8 @@ TEST(RotationBtn, HorizontalPictureMatchesItsColumnLinesDrawnOneByOne) {
     w.SetBounds(0, 0, 200, 200);
     w.setBorderwidth(static_cast<uint8_t>(rng() % 60));  // tested against 200, then shrunk
     w.SetBounds(0, 0, 1 + static_cast<int>(rng() % 90), 1 + static_cast<int>(rng() % 90));
-    w.setOrientation(orHorizontal);
+    const Torientation orientation = rng() % 2 ? orHorizontal : orVertical;
+    w.setOrientation(orientation);
     w.setNotchwidth(static_cast<uint8_t>(rng() % 12));
     w.setNotchSpacing(static_cast<uint8_t>(rng() % 12));
     w.setPixelratio(static_cast<uint8_t>(1 + rng() % 5));
@@ -779,11 +781,21 @@ TEST(RotationBtn, HorizontalPictureMatchesItsColumnLinesDrawnOneByOne) {
     }
     c.Pen().setColor(w.notchColor() & 0xFFFFFF);
     const int P = w.notchwidth() + w.notchSpacing();
-    for (int x = a; P > 0 && x <= W - a - 1; ++x) {
-      const int k = w.FMaxOffset() - w.FOffset() + TMirxRotationBtn::arcPosition(W / 2, x);
-      if (k % P < w.notchwidth()) {
-        c.MoveTo(x, a);
-        c.LineTo(x, H - a);
+    if (orientation == orHorizontal) {
+      for (int x = a; P > 0 && x <= W - a - 1; ++x) {
+        const int k = w.FMaxOffset() - w.FOffset() + TMirxRotationBtn::arcPosition(W / 2, x);
+        if (k % P < w.notchwidth()) {
+          c.MoveTo(x, a);
+          c.LineTo(x, H - a);
+        }
+      }
+    } else {
+      for (int y = a; P > 0 && y <= H - a - 1; ++y) {
+        const int k = TMirxRotationBtn::arcPosition(H / 2, y) + w.FOffset();
+        if (k % P < w.notchwidth()) {
+          c.MoveTo(a, y);
+          c.LineTo(W - a, y);
+        }
       }
     }
     SCOPED_TRACE(::testing::Message() << W << "x" << H << " a " << a << " mode " << left.mode
