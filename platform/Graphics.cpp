@@ -297,12 +297,11 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
 
 void TCanvas::TextOut(int x, int y, const std::string& text) {
   const TCanvasTarget t = target();
-  const TSize size = backend::textExtent(font_, text);
   const bool opaque = brush_.Style() != bsClear;
-  const TRect painted =
+  const backend::TextPainted done =
       backend::drawText(t, x + t.origin.X, y + t.origin.Y, font_, text, opaque, brush_.Color());
-  penPos_ = {x + size.cx, y};
-  changed(painted.Intersect(t.clip));
+  penPos_ = {x + done.advance, y};
+  changed(done.painted.Intersect(t.clip));
 }
 
 TSize TCanvas::TextExtent(const std::string& text) {

@@ -106,11 +106,13 @@ TSize textExtent(const TFont& font, const std::string& text) {
           e.ascent + e.descent};
 }
 
-TRect drawText(const TCanvasTarget& t, int x, int y, const TFont& font, const std::string& text,
-               bool opaque, TColor background) {
-  if (!t.bits || t.clip.IsEmpty()) return {};
+TextPainted drawText(const TCanvasTarget& t, int x, int y, const TFont& font,
+                     const std::string& text, bool opaque, TColor background) {
   const FontEntry& e = resolve(font);
   const QString s = QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+  QFontMetrics m(e.font);
+  const int advance = m.horizontalAdvance(s);
+  if (!t.bits || t.clip.IsEmpty()) return {advance, {}};
   QImage image(reinterpret_cast<uchar*>(t.bits), t.width, t.height, t.stride * 4,
                QImage::Format_RGB32);
   QPainter p(&image);
@@ -121,10 +123,9 @@ TRect drawText(const TCanvasTarget& t, int x, int y, const TFont& font, const st
     clip &= parts;
   }
   p.setClipRegion(clip);
-  QFontMetrics m(e.font);
   if (opaque) {
     const uint32_t bg = ColorToPixel(background);
-    p.fillRect(x, y, m.horizontalAdvance(s), e.ascent + e.descent, QColor::fromRgb(bg));
+    p.fillRect(x, y, advance, e.ascent + e.descent, QColor::fromRgb(bg));
   }
   const uint32_t fg = ColorToPixel(font.Color());
   p.setPen(QColor::fromRgb(fg));
@@ -133,8 +134,8 @@ TRect drawText(const TCanvasTarget& t, int x, int y, const TFont& font, const st
   // Glyphs may reach past the cell (a j's tail, an italic overhang); the ink box is widened
   // by a pixel for antialiasing.
   const QRect ink = m.boundingRect(s).adjusted(-1, -1, 1, 1).translated(x, y + e.ascent);
-  const TRect cell = Bounds(x, y, m.horizontalAdvance(s), e.ascent + e.descent);
-  return cell.Union({ink.left(), ink.top(), ink.right() + 1, ink.bottom() + 1});
+  const TRect cell = Bounds(x, y, advance, e.ascent + e.descent);
+  return {advance, cell.Union({ink.left(), ink.top(), ink.right() + 1, ink.bottom() + 1})};
 }
 
 }  // namespace backend
