@@ -48,9 +48,15 @@ TControl::~TControl() {
   }
 }
 
-TControl* TControl::CaptureControl() { return gCapture; }
-void TControl::setCaptureControl(TControl* c) { gCapture = c; }
-TControl* TWinControl::MouseControl() { return gMouseControl; }
+TControl* TControl::CaptureControl() {
+  return gCapture;
+}
+void TControl::setCaptureControl(TControl* c) {
+  gCapture = c;
+}
+TControl* TWinControl::MouseControl() {
+  return gMouseControl;
+}
 
 void TControl::setParent(TWinControl* parent) {
   if (parent == parent_) return;
@@ -143,7 +149,9 @@ void TControl::setParentFont(bool v) {
   }
 }
 
-void TControl::fontChanged() { Invalidate(); }
+void TControl::fontChanged() {
+  Invalidate();
+}
 
 TWinControl* TControl::topWindow() {
   TControl* c = this;
@@ -189,8 +197,7 @@ const PropertyTable& TControl::classProperties() {
     t.add(intProp<TControl>("Top", INT16_MIN, INT16_MAX, &TControl::Top, &TControl::setTop));
     t.add(intProp<TControl>("Width", 0, INT16_MAX, &TControl::Width, &TControl::setWidth));
     t.add(intProp<TControl>("Height", 0, INT16_MAX, &TControl::Height, &TControl::setHeight));
-    t.add(intProp<TControl>("Cursor", INT16_MIN, INT16_MAX, &TControl::Cursor,
-                            &TControl::setCursor,
+    t.add(intProp<TControl>("Cursor", INT16_MIN, INT16_MAX, &TControl::Cursor, &TControl::setCursor,
                             {{"crDefault", crDefault},
                              {"crNone", crNone},
                              {"crArrow", crArrow},
@@ -268,7 +275,9 @@ void TWinControl::removeControl(TControl* c) {
   controlRemoved(c);
 }
 
-void TWinControl::boundsChanged() { resizeSurface(); }
+void TWinControl::boundsChanged() {
+  resizeSurface();
+}
 
 void TWinControl::resizeSurface() {
   const int w = ClientWidth();
@@ -343,11 +352,15 @@ TPoint TWinControl::toControl(TControl* c, int x, int y) const {
   return {x, y};
 }
 
+TControl* TWinControl::pointerTarget(int x, int y) {
+  if (TControl* c = CaptureControl()) return c;
+  if (TControl* c = ControlAtPos({x, y}, false)) return c;
+  return this;
+}
+
 void TWinControl::MouseDownAt(TMouseButton button, TShiftState shift, int x, int y) {
   lastPointer_ = {x, y};
-  TControl* target = CaptureControl();
-  if (!target) target = ControlAtPos({x, y}, false);
-  if (!target) target = this;
+  TControl* target = pointerTarget(x, y);
   if (button == mbLeft) setCaptureControl(target);
   const TPoint p = toControl(target, x, y);
   target->MouseDown(button, shift, p.X, p.Y);
@@ -355,18 +368,14 @@ void TWinControl::MouseDownAt(TMouseButton button, TShiftState shift, int x, int
 
 void TWinControl::MouseMoveAt(TShiftState shift, int x, int y) {
   lastPointer_ = {x, y};
-  TControl* target = CaptureControl();
-  if (!target) target = ControlAtPos({x, y}, false);
-  if (!target) target = this;
+  TControl* target = pointerTarget(x, y);
   const TPoint p = toControl(target, x, y);
   target->MouseMove(shift, p.X, p.Y);
 }
 
 void TWinControl::MouseUpAt(TMouseButton button, TShiftState shift, int x, int y) {
   lastPointer_ = {x, y};
-  TControl* target = CaptureControl();
-  if (!target) target = ControlAtPos({x, y}, false);
-  if (!target) target = this;
+  TControl* target = pointerTarget(x, y);
   if (button == mbLeft && CaptureControl()) setCaptureControl(nullptr);
   const TPoint p = toControl(target, x, y);
   target->MouseUp(button, shift, p.X, p.Y);

@@ -259,6 +259,9 @@ class TWinControl : public TControl {
   void insertControl(TControl* c);
   void removeControl(TControl* c);
   TPoint toControl(TControl* c, int x, int y) const;
+  // Where pointer input at (x, y) goes: the capture control, else the topmost visible and
+  // enabled windowless child there, else this control.
+  TControl* pointerTarget(int x, int y);
 
   std::vector<TControl*> controls_;
   TBitmap surface_;
