@@ -53,41 +53,35 @@ oy=112
 fails=0
 snap() { import -window root "$1.png"; }
 pixel() {  # pixel IMAGE X Y -> RRGGBB of client point (X, Y)
-  convert-im6 "$1.png" -format "%[hex:p{$(($2 + ox)),$(($3 + oy))}]" info: | cut -c1-6
+  convert-im6 "$1.png" -format "%[hex:p{$(($2 + ox)),$(($3 + oy))}]" info: | cut -c1-6 | tr a-f A-F
 }
 ocr() {  # ocr IMAGE X Y W H -> text of that client rectangle
   convert-im6 "$1.png" -crop "$4x$5+$(($2 + ox))+$(($3 + oy))" +repage -scale 300% "$1-crop.png"
   tesseract "$1-crop.png" - --psm 7 2>/dev/null | tr -d '\f' | sed '/^$/d' | head -n 1
 }
-expect_pixel() {  # expect_pixel IMAGE X Y RRGGBB WHAT; looks again for a few seconds if need be
-  local got try
+# expect WANT WHAT READER IMAGE ARGS...: reads the screenshot IMAGE with READER until it gives
+# WANT, taking the screenshot again between tries, for a few seconds at most.
+expect() {
+  local want="$1" what="$2" reader="$3" image="$4" got try
+  shift 4
   for try in $(seq 10); do
-    got=$(pixel "$1" "$2" "$3")
-    [[ "${got^^}" == "$4" ]] && break
+    got=$("$reader" "$image" "$@")
+    [[ "$got" == "$want" ]] && break
     sleep 0.3
-    snap "$1"
+    snap "$image"
   done
-  if [[ "${got^^}" != "$4" ]]; then
-    echo "FAIL: $5: pixel ($2, $3) is $got, expected $4"
+  if [[ "$got" != "$want" ]]; then
+    echo "FAIL: $what: read '$got', expected '$want'"
     fails=$((fails + 1))
   else
-    echo "ok: $5"
+    echo "ok: $what"
   fi
 }
-expect_text() {  # expect_text IMAGE X Y W H TEXT WHAT; looks again for a few seconds if need be
-  local got try
-  for try in $(seq 10); do
-    got=$(ocr "$1" "$2" "$3" "$4" "$5")
-    [[ "$got" == "$6" ]] && break
-    sleep 0.3
-    snap "$1"
-  done
-  if [[ "$got" != "$6" ]]; then
-    echo "FAIL: $7: read '$got', expected '$6'"
-    fails=$((fails + 1))
-  else
-    echo "ok: $7"
-  fi
+expect_pixel() {  # expect_pixel IMAGE X Y RRGGBB WHAT
+  expect "$4" "$5" pixel "$1" "$2" "$3"
+}
+expect_text() {  # expect_text IMAGE X Y W H TEXT WHAT
+  expect "$6" "$7" ocr "$1" "$2" "$3" "$4" "$5"
 }
 click() {  # click CLIENT_X CLIENT_Y
   xdotool mousemove $(($1 + ox)) $(($2 + oy)) click 1
