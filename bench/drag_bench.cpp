@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drag path of the demo's two wheels, from a pointer event to the window's surface, beside
 // Redraw alone in the same run. Three paths per wheel:
 //   qt_event   a Qt mouse move sent to the window: backend, routing, drag step, Redraw, copy;
@@ -17,6 +18,8 @@
 
 #include "demo/Unit1.h"
 #include "platform/qt/QtPeers.h"
+
+using namespace mirx;
 
 extern "C" void* __libc_malloc(size_t);
 extern "C" void* __libc_calloc(size_t, size_t);

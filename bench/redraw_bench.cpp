@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Redraw of the rotation button beside its floor: one fill of a bitmap of the wheel's size
 // and one copy of it onto the parent's surface, done with the same canvas FillRect and Draw
 // that Redraw uses. Each Redraw benchmark reports
@@ -10,6 +11,8 @@
 #include <new>
 
 #include "control/mirxRotationBtn.h"
+
+using namespace mirx;
 
 namespace {
 long gAllocations = 0;

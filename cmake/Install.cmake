@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installs the widget layer and the rotation button with their headers and a package
 # configuration, so that other programs can find_package(Mirx) and link Mirx::control.
 include(CMakePackageConfigHelpers)

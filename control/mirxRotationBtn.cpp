@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "control/mirxRotationBtn.h"
 
 #include <algorithm>
@@ -6,6 +7,8 @@
 #include <numbers>
 
 #include "platform/Registry.h"
+
+namespace mirx {
 
 namespace {
 // The wheel draws the low 24 bits of its colour values.
@@ -351,3 +354,5 @@ const PropertyTable& TMirxRotationBtn::classProperties() {
   }();
   return table;
 }
+
+}  // namespace mirx

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TMirxRotationBtn: a thumbwheel, a ribbed cylinder seen side-on, turned by dragging along
 // its long axis. It reports an integer position from 0 to maximum.
 #pragma once
@@ -8,6 +9,8 @@
 
 #include "platform/Controls.h"
 #include "platform/Graphics.h"
+
+namespace mirx {
 
 enum Torientation : uint8_t { orHorizontal = 0, orVertical = 1 };
 
@@ -144,3 +147,5 @@ class TMirxRotationBtn : public TGraphicControl {
   bool inHook_ = false;
   ArcCache arcs_;
 };
+
+}  // namespace mirx

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The demo window: creates a horizontal and a vertical rotation button on request, restyles
 // them, shows their positions and reports the pointer entering and leaving the first one.
 #pragma once
@@ -7,6 +8,8 @@
 #include "control/mirxRotationBtn.h"
 #include "platform/Forms.h"
 #include "platform/StdCtrls.h"
+
+using namespace mirx;
 
 class TForm1 : public TForm {
  public:

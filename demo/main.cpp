@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: MIT
 // The program entry: the application, its one window, the message loop, and shutdown.
 #include <exception>
 
 #include "demo/Unit1.h"
 #include "platform/Forms.h"
+
+using namespace mirx;
 
 int main() {
   Application->Initialize();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary text to the layout reader. The reader must either build the layout or
 // throw ELayoutError leaving nothing behind; a built layout must write, read back and write
 // again to the same text.
@@ -12,6 +13,8 @@
 #include "platform/Layout.h"
 #include "platform/Registry.h"
 #include "tests/platform/LayoutTestClasses.h"
+
+using namespace mirx;
 
 namespace {
 

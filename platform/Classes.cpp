@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: MIT
 #include "platform/Classes.h"
 
 #include <algorithm>
 #include <cctype>
 #include <climits>
+
+namespace mirx {
 
 TComponent::TComponent(TComponent* owner) {
   if (owner) owner->insert(this);
@@ -32,8 +35,10 @@ TComponent* TComponent::FindComponent(const std::string& name) const {
   if (name.empty()) return nullptr;
   for (TComponent* c : components_) {
     if (c->name_.size() == name.size() &&
-        std::equal(name.begin(), name.end(), c->name_.begin(),
-                   [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); }))
+        std::equal(name.begin(), name.end(), c->name_.begin(), [](char a, char b) {
+          return std::tolower(static_cast<unsigned char>(a)) ==
+                 std::tolower(static_cast<unsigned char>(b));
+        }))
       return c;
   }
   return nullptr;
@@ -54,7 +59,9 @@ void TComponent::setDesigning(bool on) {
   for (TComponent* c : components_) c->setDesigning(on);
 }
 
-void TComponent::setLoading(bool on) { setStateFlag(csLoading, on); }
+void TComponent::setLoading(bool on) {
+  setStateFlag(csLoading, on);
+}
 
 const PropertyTable& TComponent::classProperties() {
   static const PropertyTable table = [] {
@@ -66,4 +73,8 @@ const PropertyTable& TComponent::classProperties() {
   return table;
 }
 
-const PropertyTable& TComponent::publishedProperties() const { return classProperties(); }
+const PropertyTable& TComponent::publishedProperties() const {
+  return classProperties();
+}
+
+}  // namespace mirx

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The component model: objects, components with owners and names, and errors.
 #pragma once
 
@@ -7,6 +8,8 @@
 #include <vector>
 
 #include "platform/Properties.h"
+
+namespace mirx {
 
 class TObject {
  public:
@@ -80,3 +83,5 @@ class TComponent : public TObject {
   intptr_t tag_ = 0;
   uint32_t state_ = 0;
 };
+
+}  // namespace mirx

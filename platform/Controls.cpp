@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: MIT
 #include "platform/Controls.h"
 
 #include <algorithm>
 #include <climits>
+
+namespace mirx {
 
 namespace {
 TControl* gCapture = nullptr;
@@ -414,3 +417,5 @@ void TWinControl::CheckMouseEnterLeave(TWinControl* window, std::optional<TPoint
   if (gMouseControl == found && found && (!capture || found == capture))
     found->Perform(CM_MOUSEENTER);
 }
+
+}  // namespace mirx

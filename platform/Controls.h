@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Controls: bounds, parents and z-order, painting, messages and pointer routing.
 #pragma once
 
@@ -10,6 +11,8 @@
 #include "platform/Classes.h"
 #include "platform/Graphics.h"
 #include "platform/Types.h"
+
+namespace mirx {
 
 enum TMouseButton : uint8_t { mbLeft, mbRight, mbMiddle };
 
@@ -270,3 +273,5 @@ class TWinControl : public TControl {
   bool painting_ = false;
   TPoint lastPointer_;
 };
+
+}  // namespace mirx

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/Forms.h"
 
 #include <cstdio>
@@ -6,6 +7,8 @@
 #include "platform/StdCtrls.h"
 #include "platform/qt/QtApp.h"
 #include "platform/qt/QtForms.h"
+
+namespace mirx {
 
 namespace {
 
@@ -260,3 +263,5 @@ void TApplication::HandleException(const std::exception& e) {
     backend::messageBox(e.what(), true);
   }
 }
+
+}  // namespace mirx

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Forms and the application object: top-level windows, the message loop, idle work and the
 // error box.
 #pragma once
@@ -11,6 +12,8 @@
 #include "platform/Properties.h"
 #include "platform/Registry.h"
 #include "platform/Types.h"
+
+namespace mirx {
 
 namespace backend {
 class FormPeer;
@@ -184,3 +187,5 @@ extern TApplication* Application;
 
 // Ends the capture a control holds, sending it the left release (the window's cancel mode).
 void CancelPointerCapture();
+
+}  // namespace mirx

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/Graphics.h"
 
 #include <algorithm>
@@ -5,6 +6,8 @@
 #include <cstring>
 
 #include "platform/qt/QtText.h"
+
+namespace mirx {
 
 const std::vector<PropIdent>& ColorIdents() {
   static const std::vector<PropIdent> idents = {{"clBlack", clBlack},
@@ -373,3 +376,5 @@ TCanvas& TBitmap::Canvas() {
   if (!canvas_) canvas_ = std::make_unique<BitmapCanvas>(*this);
   return *canvas_;
 }
+
+}  // namespace mirx

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pens, brushes, fonts, canvases and 32-bit bitmaps. Fills, lines, rectangles and bitmap
 // copies are done here on plain pixel buffers; text is rendered by the backend.
 #pragma once
@@ -9,6 +10,8 @@
 
 #include "platform/Classes.h"
 #include "platform/Types.h"
+
+namespace mirx {
 
 // The colour names that stored layouts may use for TColor properties.
 const std::vector<PropIdent>& ColorIdents();
@@ -190,3 +193,5 @@ class TBitmap : public TObject {
   TPixelFormat format_ = pfDevice;
   std::unique_ptr<BitmapCanvas> canvas_;
 };
+
+}  // namespace mirx

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/Layout.h"
 
 #include <cstdint>
@@ -10,6 +11,8 @@
 
 #include "platform/Controls.h"
 #include "platform/Properties.h"
+
+namespace mirx {
 
 namespace {
 
@@ -874,3 +877,5 @@ void ReadLayout(TComponent& root, const THandlerRegistry& handlers, std::string_
 std::string WriteLayout(const TComponent& root, const THandlerRegistry& handlers) {
   return Writer(root, handlers).run();
 }
+
+}  // namespace mirx

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Stored layouts: a text description of a component and the components it owns, read into
 // live components and written back from them.
 //
@@ -27,6 +28,8 @@
 
 #include "platform/Classes.h"
 #include "platform/Registry.h"
+
+namespace mirx {
 
 // A malformed or unusable layout. line() and column() are 1-based positions in the text, or
 // 0 when the error has no place in it (an error of the writer).
@@ -72,3 +75,5 @@ void ReadLayout(TComponent& root, const THandlerRegistry& handlers, std::string_
 // cannot hold: a name that is not an identifier, a control of root whose parent is outside
 // the layout, or an enum or set value without idents for it.
 std::string WriteLayout(const TComponent& root, const THandlerRegistry& handlers);
+
+}  // namespace mirx

@@ -1,6 +1,9 @@
+// SPDX-License-Identifier: MIT
 #include "platform/Properties.h"
 
 #include <cctype>
+
+namespace mirx {
 
 bool sameIdentifier(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
@@ -34,3 +37,5 @@ const PropInfo* PropertyTable::find(const std::string& name) const {
     if (sameIdentifier(p.name, name)) return &p;
   return nullptr;
 }
+
+}  // namespace mirx

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Published properties: a table per class of name, type, getter and setter, through which
 // stored layouts read and write any component without knowing its class.
 #pragma once
@@ -9,6 +10,8 @@
 #include <type_traits>
 #include <variant>
 #include <vector>
+
+namespace mirx {
 
 class TComponent;
 
@@ -98,8 +101,8 @@ PropInfo intProp(std::string name, int64_t minValue, int64_t maxValue, G getter,
 template <class C, class G, class S>
 PropInfo enumProp(std::string name, std::string typeName, std::vector<PropIdent> idents, G getter,
                   S setter) {
-  PropInfo p = intProp<C>(std::move(name), 0, 0, getter, setter, std::move(idents),
-                          std::move(typeName));
+  PropInfo p =
+      intProp<C>(std::move(name), 0, 0, getter, setter, std::move(idents), std::move(typeName));
   p.kind = PropKind::Enum;
   return p;
 }
@@ -107,8 +110,8 @@ PropInfo enumProp(std::string name, std::string typeName, std::vector<PropIdent>
 template <class C, class G, class S>
 PropInfo setProp(std::string name, std::string typeName, std::vector<PropIdent> bits, G getter,
                  S setter) {
-  PropInfo p = intProp<C>(std::move(name), 0, 0, getter, setter, std::move(bits),
-                          std::move(typeName));
+  PropInfo p =
+      intProp<C>(std::move(name), 0, 0, getter, setter, std::move(bits), std::move(typeName));
   p.kind = PropKind::Set;
   return p;
 }
@@ -161,3 +164,5 @@ PropInfo eventProp(std::string name, std::string typeName, G getter, S setter) {
   };
   return p;
 }
+
+}  // namespace mirx

@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: MIT
 #include "platform/Registry.h"
 
 #include <map>
 
 #include "platform/Properties.h"
+
+namespace mirx {
 
 namespace {
 struct ClassEntry {
@@ -42,3 +45,5 @@ std::string THandlerRegistry::nameOf(const std::any& event) const {
     if (e.matches(event)) return e.name;
   return {};
 }
+
+}  // namespace mirx

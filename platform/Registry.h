@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Registries that stored layouts use: component classes by name, and a form's event
 // handlers by name.
 #pragma once
@@ -9,6 +10,8 @@
 
 #include "platform/Classes.h"
 #include "platform/Types.h"
+
+namespace mirx {
 
 using TComponentFactory = TComponent* (*)(TComponent* owner);
 
@@ -50,3 +53,5 @@ class THandlerRegistry {
   };
   std::vector<Entry> entries_;
 };
+
+}  // namespace mirx

@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: MIT
 #include "platform/StdCtrls.h"
 
 #include <climits>
 
 #include "platform/qt/QtForms.h"
+
+namespace mirx {
 
 // ---- TLabel ----
 
@@ -150,3 +153,5 @@ void RegisterStandardClasses() {
   RegisterComponentClass<TLabel>("TLabel");
   RegisterComponentClass<TButton>("TButton");
 }
+
+}  // namespace mirx

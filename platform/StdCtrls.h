@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Standard controls: labels drawn on their form's surface and native push buttons.
 #pragma once
 
@@ -6,6 +7,8 @@
 
 #include "platform/Controls.h"
 #include "platform/Forms.h"
+
+namespace mirx {
 
 namespace backend {
 class ButtonPeer;
@@ -79,3 +82,5 @@ class TButton : public TWinControl {
 // Registers TForm, TLabel and TButton in the class registry. TApplication::Initialize calls
 // it; calling it again does no harm.
 void RegisterStandardClasses();
+
+}  // namespace mirx

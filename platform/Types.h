@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: MIT
 // Basic value types shared by the whole widget layer: colours, geometry and event slots.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
+
+namespace mirx {
 
 // Colour values are laid out 0x00BBGGRR, red in the low byte. Values with the high bit set
 // name a system colour (see ColorToRGB).
@@ -125,3 +128,5 @@ auto method(C* object) {
 
 class TObject;
 using TNotifyEvent = TEvent<TObject*>;
+
+}  // namespace mirx

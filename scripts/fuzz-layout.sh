@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the layout reader's fuzz target with clang (libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer) in its own build directory and runs it for a bounded time.
 #

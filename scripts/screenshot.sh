@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Makes the README's picture from the real program under Xvfb: the demo after "create1",
 # "create2" and "modify1". Usage: scripts/screenshot.sh [output.png]
 set -euo pipefail

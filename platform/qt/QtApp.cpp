@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/qt/QtApp.h"
 
 #include <QAbstractEventDispatcher>
@@ -8,6 +9,8 @@
 #include <QScreen>
 #include <cmath>
 #include <cstdio>
+
+namespace mirx {
 
 namespace backend {
 
@@ -96,3 +99,5 @@ void reportError(const std::exception& e) noexcept {
 }
 
 }  // namespace backend
+
+}  // namespace mirx

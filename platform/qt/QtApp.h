@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window-system application: creation, the event loop, idle work, message boxes and the
 // error handling of entries from the window system. Nothing here exposes Qt types.
 #pragma once
@@ -5,6 +6,8 @@
 #include <exception>
 #include <stdexcept>
 #include <string>
+
+namespace mirx {
 
 namespace backend {
 
@@ -43,3 +46,5 @@ void guarded(F&& f) noexcept {
 }
 
 }  // namespace backend
+
+}  // namespace mirx

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Qt font that renders a TFont, for the backend's native widgets.
 #pragma once
 
@@ -5,6 +6,10 @@
 
 #include "platform/Graphics.h"
 
+namespace mirx {
+
 namespace backend {
 QFont qtFont(const TFont& font);
 }
+
+}  // namespace mirx

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/qt/QtForms.h"
 
 #include <QApplication>
@@ -20,6 +21,8 @@
 #include "platform/qt/QtApp.h"
 #include "platform/qt/QtFont.h"
 #include "platform/qt/QtPeers.h"
+
+namespace mirx {
 
 namespace backend {
 
@@ -360,3 +363,5 @@ QPushButton* widgetOf(const TButton& button) {
 }
 
 }  // namespace backend
+
+}  // namespace mirx

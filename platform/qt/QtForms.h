@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window-system side of forms and push buttons, behind interfaces free of Qt types.
 #pragma once
 
@@ -7,6 +8,8 @@
 
 #include "platform/Graphics.h"
 #include "platform/Types.h"
+
+namespace mirx {
 
 class TForm;
 class TButton;
@@ -56,3 +59,5 @@ class ButtonPeer {
 std::unique_ptr<ButtonPeer> createButtonPeer(TButton& button);
 
 }  // namespace backend
+
+}  // namespace mirx

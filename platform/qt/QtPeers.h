@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: MIT
 // The Qt widgets behind forms and buttons, for backend code and for tests that drive them
 // with Qt events.
 #pragma once
 
 #include <QPushButton>
 #include <QWidget>
+
+namespace mirx {
 
 class TForm;
 class TButton;
@@ -16,3 +19,5 @@ QWidget* widgetOf(const TForm& form);
 QPushButton* widgetOf(const TButton& button);
 
 }  // namespace backend
+
+}  // namespace mirx

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/qt/QtText.h"
 
 #include <QFont>
@@ -12,6 +13,8 @@
 
 #include "platform/qt/QtApp.h"
 #include "platform/qt/QtFont.h"
+
+namespace mirx {
 
 namespace backend {
 
@@ -139,3 +142,5 @@ TextPainted drawText(const TCanvasTarget& t, int x, int y, const TFont& font,
 }
 
 }  // namespace backend
+
+}  // namespace mirx

@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: MIT
 // Text rendering and font metrics, done by Qt Gui. Nothing here exposes Qt types.
 #pragma once
 
 #include <string>
 
 #include "platform/Graphics.h"
+
+namespace mirx {
 
 namespace backend {
 
@@ -27,3 +30,5 @@ TextPainted drawText(const TCanvasTarget& target, int x, int y, const TFont& fon
                      const std::string& text, bool opaque, TColor background);
 
 }  // namespace backend
+
+}  // namespace mirx

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pointer handling of the rotation button, driven through a window's routing (MouseDownAt,
 // MouseMoveAt, MouseUpAt, CancelMode, CheckMouseEnterLeave) in window coordinates. The window
 // is a plain TWinControl with an in-memory surface; no display is involved.
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include "control/mirxRotationBtn.h"
+
+using namespace mirx;
 
 namespace {
 

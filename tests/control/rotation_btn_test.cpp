@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rotation button's state, property writes and picture.
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "control/mirxRotationBtn.h"
+
+using namespace mirx;
 
 namespace {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The demo window on Qt's offscreen platform: its start-up state, every handler and message,
 // the pictures the wheels leave on the window's surface, focus and shutdown.
 #include "demo/Unit1.h"
@@ -16,6 +17,8 @@
 
 #include "platform/Layout.h"
 #include "platform/qt/QtPeers.h"
+
+using namespace mirx;
 
 using backend::widgetOf;
 

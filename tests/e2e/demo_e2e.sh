@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs the real demo under Xvfb (1600x900x24, no window manager), drives it with xdotool and
 # checks what reaches the screen with ImageMagick and tesseract.
 # Usage: demo_e2e.sh DEMO WORKDIR [--screenshot FILE] [--leaks]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the project into a scratch prefix, builds the consumer against the installed
 # package and runs it. Usage: check.sh <build-dir> <scratch-dir>
 set -euo pipefail

@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: MIT
 // A program outside the project that uses the installed package: it creates a wheel on a
 // window surface, turns it and checks that the picture reached the surface.
 #include <control/mirxRotationBtn.h>
 #include <platform/Controls.h>
 
 #include <cstdio>
+
+using namespace mirx;
 
 int main() {
   TWinControl window(nullptr);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small component classes for exercising the layout reader and writer: a live-instance
 // counter, the published properties every test control carries, and windowed containers
 // whose class name is a template argument. The layout tests and the layout fuzz target both
@@ -11,6 +12,8 @@
 #include "platform/Forms.h"
 #include "platform/Properties.h"
 #include "platform/Types.h"
+
+using namespace mirx;
 
 namespace layout_classes {
 

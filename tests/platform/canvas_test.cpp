@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pixel rules of the canvas, the bitmap and the windowless control's canvas.
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 
 #include "platform/Controls.h"
 #include "platform/Graphics.h"
+
+using namespace mirx;
 
 namespace {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Components and controls: ownership, names, design state, parent lists, invalidation,
 // painting and published properties.
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 
 #include "platform/Classes.h"
 #include "platform/Controls.h"
+
+using namespace mirx;
 
 namespace {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Forms, labels, buttons and the application driven through the Qt widgets, on the offscreen
 // platform with a frameless 96 dpi screen.
 #include "platform/Forms.h"
@@ -19,6 +20,8 @@
 #include "platform/Dialogs.h"
 #include "platform/StdCtrls.h"
 #include "platform/qt/QtPeers.h"
+
+using namespace mirx;
 
 // Fontconfig keeps a cache for the life of the process, which leak checkers would report.
 extern "C" const char* __lsan_default_suppressions() {

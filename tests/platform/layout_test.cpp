@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/Layout.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 #include "platform/Controls.h"
 #include "platform/Registry.h"
 #include "tests/platform/LayoutTestClasses.h"
+
+using namespace mirx;
 
 namespace {
 

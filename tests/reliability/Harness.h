@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared pieces of the randomized tests: the seeds, a random source with the value ranges
 // that matter, and a counter of the checks made.
 #pragma once

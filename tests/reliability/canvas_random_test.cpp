@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Randomized drawing on the canvas of a windowless control that sits in a larger window
 // surface, with coordinates up to a million pixels away. The same operations go to a plain
 // bitmap of the control's size, which is what the control's part of the surface must show;
@@ -13,6 +14,8 @@
 
 #include "Harness.h"
 #include "platform/Controls.h"
+
+using namespace mirx;
 
 namespace {
 

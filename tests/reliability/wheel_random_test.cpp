@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Randomized run of rotation buttons on two headless windows: property writes over full
 // value ranges, sizes from nothing to a few thousand pixels, pointer input with all three
 // buttons, enter and leave checks, drawing hooks that paint anywhere, parenting, re-parenting
@@ -13,6 +14,8 @@
 
 #include "Harness.h"
 #include "control/mirxRotationBtn.h"
+
+using namespace mirx;
 
 namespace {
 
