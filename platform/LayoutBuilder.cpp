@@ -1,0 +1,260 @@
+// SPDX-License-Identifier: MIT
+// The stored-layout builder: checks a parsed layout against the class registry, the
+// property tables and the handlers, then creates, names, parents and sets up components.
+#include <exception>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Controls.h"
+#include "platform/Layout.h"
+#include "platform/LayoutSyntax.h"
+
+namespace mirx {
+namespace layout {
+
+std::string componentLabel(const TComponent& c) {
+  return c.Name().empty() ? std::string(c.ClassName()) : c.Name() + " (" + c.ClassName() + ")";
+}
+
+std::string rangeText(const PropInfo& p) {
+  return std::to_string(p.minValue) + ".." + std::to_string(p.maxValue);
+}
+
+namespace {
+
+const char* valueKindText(Value::Kind k) {
+  switch (k) {
+    case Value::Number:
+      return "a number";
+    case Value::String:
+      return "a string";
+    case Value::Ident:
+      return "an identifier";
+    case Value::Set:
+      return "a set";
+  }
+  return "a value";
+}
+
+class Builder {
+ public:
+  Builder(TComponent& root, const THandlerRegistry& handlers) : root_(root), handlers_(handlers) {}
+
+  void run(Block& top) {
+    if (!sameIdentifier(top.className, root_.ClassName()))
+      fail(top.classPos, "class " + top.className + " does not match the root component's class " +
+                             root_.ClassName());
+    if (!top.name.empty() && root_.Owner()) {
+      const TComponent* other = root_.Owner()->FindComponent(top.name);
+      if (other && other != &root_)
+        fail(top.pos, "a component named " + quoted(top.name) + " already exists");
+    }
+    top.component = &root_;
+    for (Item& item : top.items)
+      if (item.child) resolve(*item.child);
+
+    try {
+      for (Item& item : top.items)
+        if (item.child) create(*item.child, root_);
+      check(top);
+      root_.setLoading(true);
+      apply(top);
+    } catch (...) {
+      // Later components may be parented to earlier ones, never the other way round, so
+      // freeing last first never frees a component twice.
+      for (auto it = created_.rbegin(); it != created_.rend(); ++it) delete *it;
+      root_.setLoading(false);
+      throw;
+    }
+    for (TComponent* c : created_) c->setLoading(false);
+    root_.setLoading(false);
+  }
+
+ private:
+  // Finds every nested class and checks the names before anything is created.
+  void resolve(Block& b) {
+    b.factory = FindComponentClass(b.className);
+    if (!b.factory) fail(b.classPos, "unknown class " + quoted(b.className));
+    if (!b.name.empty()) {
+      const std::string key = lowered(b.name);
+      const auto [it, fresh] = names_.emplace(key, b.pos.line);
+      if (!fresh)
+        fail(b.pos, "duplicate name " + quoted(b.name) + " (first on line " +
+                        std::to_string(it->second) + ")");
+      if (root_.FindComponent(b.name))
+        fail(b.pos,
+             "a component named " + quoted(b.name) + " already exists in " + componentLabel(root_));
+    }
+    for (Item& item : b.items)
+      if (item.child) resolve(*item.child);
+  }
+
+  void create(Block& b, TComponent& enclosing) {
+    TComponent* c = nullptr;
+    try {
+      c = b.factory(&root_);
+    } catch (const std::exception& e) {
+      fail(b.pos, "creating " + b.className + " failed: " + e.what());
+    }
+    if (!c) fail(b.pos, "creating " + b.className + " failed");
+    created_.push_back(c);
+    b.component = c;
+    c->setLoading(true);
+    if (dynamic_cast<TControl*>(c) && !dynamic_cast<TWinControl*>(&enclosing))
+      fail(b.pos, std::string(c->ClassName()) + " is a control and needs a window as parent, but " +
+                      componentLabel(enclosing) + " is not one");
+    try {
+      c->setName(b.name);
+    } catch (const std::exception& e) {
+      fail(b.pos, e.what());
+    }
+    for (Item& item : b.items)
+      if (item.child) create(*item.child, *c);
+  }
+
+  // Converts every value for the property it is written to.
+  void check(Block& b) {
+    TComponent& c = *b.component;
+    for (Item& item : b.items) {
+      if (item.child) {
+        check(*item.child);
+        continue;
+      }
+      const PropInfo* p = c.publishedProperties().find(item.property);
+      if (!p) fail(item.pos, "unknown property " + quoted(item.property) + " of " + c.ClassName());
+      if (sameIdentifier(p->name, "Name"))
+        fail(item.pos, "the name is given in the block header, not as a property");
+      if (p->readOnly())
+        fail(item.pos, "property " + p->name + " of " + c.ClassName() + " is read-only");
+      item.info = p;
+      convert(item, c);
+    }
+  }
+
+  [[noreturn]] void wrongType(const Item& item, const std::string& wanted) {
+    fail(item.value.pos,
+         item.info->name + " needs " + wanted + ", not " + valueKindText(item.value.kind));
+  }
+
+  void convert(Item& item, TComponent& c) {
+    const PropInfo& p = *item.info;
+    const Value& v = item.value;
+    switch (p.kind) {
+      case PropKind::Integer: {
+        int64_t n = 0;
+        if (v.kind == Value::Number) {
+          n = v.number;
+        } else if (v.kind == Value::Ident && !p.idents.empty()) {
+          const PropIdent* ident = p.findIdent(v.text);
+          if (!ident) fail(v.pos, "unknown identifier " + quoted(v.text) + " for " + p.name);
+          n = ident->value;
+        } else if (v.kind == Value::Ident) {
+          fail(v.pos, p.name + " needs a number; " + quoted(v.text) + " names none");
+        } else {
+          wrongType(item, "a number");
+        }
+        if (n < p.minValue || n > p.maxValue)
+          fail(v.pos,
+               "value " + std::to_string(n) + " out of range " + rangeText(p) + " for " + p.name);
+        item.converted = n;
+        return;
+      }
+      case PropKind::Boolean:
+        if (v.kind == Value::Ident && sameIdentifier(v.text, "true")) {
+          item.converted = true;
+        } else if (v.kind == Value::Ident && sameIdentifier(v.text, "false")) {
+          item.converted = false;
+        } else {
+          wrongType(item, "true or false");
+        }
+        return;
+      case PropKind::String:
+        if (v.kind != Value::String) wrongType(item, "a string");
+        item.converted = v.text;
+        return;
+      case PropKind::Enum: {
+        if (v.kind != Value::Ident) wrongType(item, "one of its identifiers");
+        const PropIdent* ident = p.findIdent(v.text);
+        if (!ident) fail(v.pos, "unknown identifier " + quoted(v.text) + " for " + p.name);
+        item.converted = ident->value;
+        return;
+      }
+      case PropKind::Set: {
+        if (v.kind != Value::Set) wrongType(item, "a set in brackets");
+        int64_t bits = 0;
+        for (const auto& [name, pos] : v.elements) {
+          const PropIdent* ident = p.findIdent(name);
+          if (!ident) fail(pos, "unknown set element " + quoted(name) + " for " + p.name);
+          bits |= ident->value;
+        }
+        item.converted = bits;
+        return;
+      }
+      case PropKind::Event: {
+        if (v.kind != Value::Ident) wrongType(item, "a handler name");
+        const std::any* h = handlers_.find(v.text);
+        if (!h) fail(v.pos, "unknown handler " + quoted(v.text));
+        // Try the handler in the slot and put the old one back, so that a mismatch is found
+        // before anything is built.
+        const std::any old = p.getEvent ? p.getEvent(c) : std::any();
+        if (!p.setEvent(c, *h))
+          fail(v.pos, "handler " + v.text + " does not fit " + p.name + " (" + p.typeName + ")");
+        if (p.getEvent) p.setEvent(c, old);
+        item.handler = h;
+        return;
+      }
+    }
+  }
+
+  void apply(Block& b, TWinControl* parent = nullptr) {
+    TComponent& c = *b.component;
+    try {
+      if (&c == &root_) {
+        c.setName(b.name);
+      } else if (auto* control = dynamic_cast<TControl*>(&c)) {
+        control->setParent(parent);
+      }
+    } catch (const std::exception& e) {
+      fail(b.pos, e.what());
+    }
+    for (Item& item : b.items) {
+      if (item.child) {
+        apply(*item.child, dynamic_cast<TWinControl*>(&c));
+        continue;
+      }
+      try {
+        if (item.handler) {
+          if (!item.info->setEvent(c, *item.handler))
+            fail(item.value.pos, "handler " + item.value.text + " does not fit " + item.info->name);
+        } else {
+          item.info->set(c, item.converted);
+        }
+      } catch (const ELayoutError&) {
+        throw;
+      } catch (const std::exception& e) {
+        fail(item.pos,
+             "setting " + item.info->name + " of " + componentLabel(c) + " failed: " + e.what());
+      }
+    }
+  }
+
+  TComponent& root_;
+  const THandlerRegistry& handlers_;
+  std::unordered_map<std::string, int> names_;  // lower-cased name -> line
+  std::vector<TComponent*> created_;
+};
+
+}  // namespace
+
+void build(TComponent& root, const THandlerRegistry& handlers, Block& top) {
+  Builder(root, handlers).run(top);
+}
+
+}  // namespace layout
+
+void ReadLayout(TComponent& root, const THandlerRegistry& handlers, std::string_view text) {
+  std::unique_ptr<layout::Block> top = layout::parse(text);
+  layout::build(root, handlers, *top);
+}
+
+}  // namespace mirx

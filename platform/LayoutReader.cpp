@@ -1,0 +1,439 @@
+// SPDX-License-Identifier: MIT
+// The stored-layout reader: tokens and syntax, from text to a tree of blocks.
+#include <cstdint>
+#include <cstdio>
+
+#include "platform/Layout.h"
+#include "platform/LayoutSyntax.h"
+
+namespace mirx {
+
+namespace {
+
+std::string placeText(int line, int column, const std::string& what) {
+  if (line <= 0) return what;
+  return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what;
+}
+
+}  // namespace
+
+ELayoutError::ELayoutError(int line, int column, const std::string& what)
+    : Exception(placeText(line, column, what)), line_(line), column_(column) {}
+
+namespace layout {
+
+void fail(Pos p, const std::string& what) {
+  throw ELayoutError(p.line, p.column, what);
+}
+
+std::string quoted(std::string_view s) {
+  std::string r;
+  r.reserve(s.size() + 2);
+  r += '"';
+  r += s;
+  r += '"';
+  return r;
+}
+
+std::string lowered(std::string_view s) {
+  std::string r(s);
+  for (char& c : r)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return r;
+}
+
+namespace {
+
+bool identStart(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+bool identChar(char c) {
+  return identStart(c) || (c >= '0' && c <= '9');
+}
+
+}  // namespace
+
+bool isIdentifier(std::string_view s) {
+  if (s.empty() || s.size() > kLayoutMaxIdentifier || !identStart(s[0])) return false;
+  for (char c : s)
+    if (!identChar(c)) return false;
+  return true;
+}
+
+bool isPropertyPath(std::string_view s) {
+  if (s.size() > kLayoutMaxIdentifier) return false;
+  size_t start = 0;
+  for (;;) {
+    const size_t dot = s.find('.', start);
+    if (!isIdentifier(s.substr(start, dot == std::string_view::npos ? dot : dot - start)))
+      return false;
+    if (dot == std::string_view::npos) return true;
+    start = dot + 1;
+  }
+}
+
+size_t utf8Sequence(std::string_view s, size_t i) {
+  const auto at = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char b = at(i);
+  if (b < 0x80) return 1;
+  size_t len = 0;
+  unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+  if (b >= 0xC2 && b <= 0xDF) {
+    len = 2;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    len = 3;
+    if (b == 0xE0) lo = 0xA0;
+    if (b == 0xED) hi = 0x9F;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    len = 4;
+    if (b == 0xF0) lo = 0x90;
+    if (b == 0xF4) hi = 0x8F;
+  } else {
+    return 0;
+  }
+  if (i + len > s.size()) return 0;
+  if (at(i + 1) < lo || at(i + 1) > hi) return 0;
+  for (size_t k = 2; k < len; ++k)
+    if (at(i + k) < 0x80 || at(i + k) > 0xBF) return 0;
+  return len;
+}
+
+namespace {
+
+void appendUtf8(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+class Parser {
+ public:
+  explicit Parser(std::string_view text) : s_(text) {}
+
+  std::unique_ptr<Block> parse() {
+    checkEncoding();
+    if (s_.substr(0, 3) == "\xEF\xBB\xBF") i_ = 3;  // a byte order mark
+    skipSpace();
+    if (atEnd()) fail(here(), "the layout is empty");
+    auto root = parseBlock(1);
+    skipSpace();
+    if (!atEnd()) fail(here(), "unexpected text after the end of the layout");
+    return root;
+  }
+
+ private:
+  bool atEnd() const { return i_ >= s_.size(); }
+  char peek(size_t ahead = 0) const { return i_ + ahead < s_.size() ? s_[i_ + ahead] : '\0'; }
+  Pos here() const { return {line_, column_}; }
+
+  void advance() {
+    const char c = s_[i_++];
+    if (c == '\n') {
+      ++line_;
+      column_ = 1;
+    } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+      ++column_;  // columns count characters, not bytes
+    }
+  }
+
+  // Rejects the first byte that is not part of well-formed UTF-8, naming its place.
+  void checkEncoding() {
+    size_t i = 0;
+    Pos p;
+    while (i < s_.size()) {
+      const size_t len = utf8Sequence(s_, i);
+      if (len == 0) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned char>(s_[i]));
+        fail(p, std::string("invalid UTF-8 byte 0x") + hex);
+      }
+      if (s_[i] == '\n') {
+        ++p.line;
+        p.column = 1;
+      } else {
+        ++p.column;
+      }
+      i += len;
+    }
+  }
+
+  void skipSpace() {
+    while (!atEnd()) {
+      const char c = peek();
+      if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+        advance();
+      } else if (c == '/' && peek(1) == '/') {
+        while (!atEnd() && peek() != '\n') advance();
+      } else {
+        return;
+      }
+    }
+  }
+
+  std::string describeHere() const {
+    if (atEnd()) return "the end of the text";
+    const unsigned char c = static_cast<unsigned char>(peek());
+    if (c >= 0x21 && c < 0x7F) return quoted(std::string(1, static_cast<char>(c)));
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "character 0x%02X", c);
+    return buf;
+  }
+
+  [[noreturn]] void expected(const std::string& what) {
+    fail(here(), "expected " + what + ", found " + describeHere());
+  }
+
+  std::string identifier(const char* what) {
+    if (atEnd() || !identStart(peek())) expected(what);
+    const Pos start = here();
+    const size_t from = i_;
+    while (!atEnd() && identChar(peek())) advance();
+    if (i_ - from > kLayoutMaxIdentifier)
+      fail(start, "identifier longer than " + std::to_string(kLayoutMaxIdentifier) + " characters");
+    return std::string(s_.substr(from, i_ - from));
+  }
+
+  std::unique_ptr<Block> parseBlock(int depth) {
+    auto block = std::make_unique<Block>();
+    block->pos = here();
+    if (depth > kLayoutMaxDepth)
+      fail(block->pos, "blocks nested deeper than " + std::to_string(kLayoutMaxDepth));
+    std::string first = identifier("a component name or class name");
+    skipSpace();
+    if (peek() == ':') {
+      advance();
+      skipSpace();
+      block->name = std::move(first);
+      block->classPos = here();
+      block->className = identifier("a class name");
+      skipSpace();
+    } else {
+      block->classPos = block->pos;
+      block->className = std::move(first);
+    }
+    if (peek() != '{') expected("\"{\"");
+    advance();
+    for (;;) {
+      skipSpace();
+      if (atEnd()) {
+        fail(here(), "missing \"}\" of the block " +
+                         (block->name.empty() ? block->className : block->name) +
+                         " opened on line " + std::to_string(block->pos.line));
+      }
+      if (peek() == '}') {
+        advance();
+        return block;
+      }
+      block->items.push_back(parseItem(depth));
+    }
+  }
+
+  Item parseItem(int depth) {
+    Item item;
+    item.pos = here();
+    // A nested block starts with an identifier followed by ":" or "{".
+    const size_t saveI = i_;
+    const int saveLine = line_, saveColumn = column_;
+    std::string name = identifier("a property name or a nested block");
+    while (peek() == '.') {
+      advance();
+      name += '.';
+      name += identifier("a property name after \".\"");
+      if (name.size() > kLayoutMaxIdentifier)
+        fail(item.pos,
+             "property name longer than " + std::to_string(kLayoutMaxIdentifier) + " characters");
+    }
+    skipSpace();
+    if (name.find('.') == std::string::npos && (peek() == ':' || peek() == '{')) {
+      i_ = saveI;
+      line_ = saveLine;
+      column_ = saveColumn;
+      item.child = parseBlock(depth + 1);
+      return item;
+    }
+    if (peek() != '=') expected("\"=\" after " + name);
+    advance();
+    skipSpace();
+    item.property = std::move(name);
+    item.value = parseValue();
+    return item;
+  }
+
+  Value parseValue() {
+    Value v;
+    v.pos = here();
+    const char c = peek();
+    if (c == '-' || c == '$' || (c >= '0' && c <= '9')) {
+      v.kind = Value::Number;
+      v.number = parseNumber();
+    } else if (c == '"') {
+      v.kind = Value::String;
+      v.text = parseString();
+    } else if (c == '[') {
+      v.kind = Value::Set;
+      advance();
+      skipSpace();
+      if (peek() == ']') {
+        advance();
+        return v;
+      }
+      for (;;) {
+        const Pos p = here();
+        v.elements.emplace_back(identifier("a set element"), p);
+        skipSpace();
+        if (peek() == ']') {
+          advance();
+          return v;
+        }
+        if (peek() != ',') expected("\",\" or \"]\" in a set");
+        advance();
+        skipSpace();
+      }
+    } else if (!atEnd() && identStart(c)) {
+      v.kind = Value::Ident;
+      v.text = identifier("a value");
+    } else {
+      expected("a value");
+    }
+    return v;
+  }
+
+  int64_t parseNumber() {
+    const Pos start = here();
+    const bool negative = peek() == '-';
+    if (negative) advance();
+    const bool hex = peek() == '$';
+    if (hex) advance();
+    const uint64_t base = hex ? 16 : 10;
+    // The magnitude may reach 2^63 for a negative number.
+    const uint64_t limit = negative ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
+    uint64_t magnitude = 0;
+    size_t digits = 0;
+    bool tooLarge = false;
+    for (;;) {
+      const int d = hex ? hexDigit(peek()) : (peek() >= '0' && peek() <= '9' ? peek() - '0' : -1);
+      if (d < 0) break;
+      if (magnitude > (limit - static_cast<uint64_t>(d)) / base) tooLarge = true;
+      if (!tooLarge) magnitude = magnitude * base + static_cast<uint64_t>(d);
+      advance();
+      ++digits;
+    }
+    if (digits == 0) expected(hex ? "hexadecimal digits after \"$\"" : "digits");
+    if (!atEnd() && identChar(peek())) fail(start, "malformed number");
+    if (tooLarge) fail(start, "number too large");
+    if (negative)
+      return magnitude == (uint64_t{1} << 63) ? INT64_MIN : -static_cast<int64_t>(magnitude);
+    return static_cast<int64_t>(magnitude);
+  }
+
+  std::string parseString() {
+    const Pos start = here();
+    advance();  // the opening quote
+    std::string out;
+    for (;;) {
+      if (out.size() > kLayoutMaxString)
+        fail(start, "string longer than " + std::to_string(kLayoutMaxString) + " bytes");
+      if (atEnd() || peek() == '\n') fail(start, "unterminated string");
+      const char c = peek();
+      if (c == '"') {
+        advance();
+        return out;
+      }
+      if (c == '\\') {
+        const Pos escape = here();
+        advance();
+        const char e = peek();
+        if (atEnd() || e == '\n') fail(start, "unterminated string");
+        switch (e) {
+          case '"':
+          case '\\':
+            out += e;
+            advance();
+            break;
+          case 'n':
+            out += '\n';
+            advance();
+            break;
+          case 't':
+            out += '\t';
+            advance();
+            break;
+          case 'r':
+            out += '\r';
+            advance();
+            break;
+          case 'x': {
+            advance();
+            const int hi = hexDigit(peek());
+            const int lo = hi < 0 ? -1 : hexDigit(peek(1));
+            if (lo < 0) fail(escape, "\\x needs two hexadecimal digits");
+            advance();
+            advance();
+            out += static_cast<char>(hi * 16 + lo);
+            break;
+          }
+          case 'u': {
+            advance();
+            if (peek() != '{') fail(escape, "\\u needs a code point in braces, as \\u{E9}");
+            advance();
+            uint32_t cp = 0;
+            int digits = 0;
+            for (int d; (d = hexDigit(peek())) >= 0; advance()) {
+              if (++digits > 6) fail(escape, "code point too large");
+              cp = cp * 16 + static_cast<uint32_t>(d);
+            }
+            if (digits == 0 || peek() != '}')
+              fail(escape, "\\u needs a code point in braces, as \\u{E9}");
+            advance();
+            if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+              fail(escape, "\\u{...} is not a Unicode scalar value");
+            appendUtf8(out, cp);
+            break;
+          }
+          default:
+            fail(escape, "unknown escape \\" + std::string(1, e));
+        }
+        continue;
+      }
+      if (static_cast<unsigned char>(c) < 0x20 && c != '\t')
+        fail(here(), "control character in a string; write it as an escape");
+      out += c;
+      advance();
+    }
+  }
+
+  std::string_view s_;
+  size_t i_ = 0;
+  int line_ = 1;
+  int column_ = 1;
+};
+
+}  // namespace
+
+std::unique_ptr<Block> parse(std::string_view text) {
+  if (text.size() > kLayoutMaxText)
+    throw ELayoutError(1, 1, "layout longer than " + std::to_string(kLayoutMaxText) + " bytes");
+  return Parser(text).parse();
+}
+
+}  // namespace layout
+}  // namespace mirx
