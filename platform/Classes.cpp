@@ -21,11 +21,9 @@ void TComponent::insert(TComponent* c) {
   components_.push_back(c);
   c->owner_ = this;
   if (designing()) c->setDesigning(true);
-  componentInserted(c);
 }
 
 void TComponent::remove(TComponent* c) {
-  componentRemoved(c);
   auto it = std::find(components_.begin(), components_.end(), c);
   if (it != components_.end()) components_.erase(it);
   c->owner_ = nullptr;

@@ -63,15 +63,16 @@ class TComponent : public TObject {
   void setDesigning(bool on);
   void setLoading(bool on);
 
+  // Called once a stored layout has been read into this component's owner, after every
+  // property is set; the owner's Loaded calls it. The base does nothing.
+  virtual void Loaded() {}
+
   // The published properties of this component's class, base class first.
   virtual const PropertyTable& publishedProperties() const;
   static const PropertyTable& classProperties();
 
  protected:
   void setStateFlag(uint32_t flag, bool on) { state_ = on ? (state_ | flag) : (state_ & ~flag); }
-  // Called when a component this one owns is inserted or is about to go.
-  virtual void componentInserted(TComponent*) {}
-  virtual void componentRemoved(TComponent*) {}
 
  private:
   void insert(TComponent* c);

@@ -268,14 +268,12 @@ TWinControl::~TWinControl() {
 
 void TWinControl::insertControl(TControl* c) {
   controls_.push_back(c);
-  controlAdded(c);
 }
 
 void TWinControl::removeControl(TControl* c) {
   auto it = std::find(controls_.begin(), controls_.end(), c);
   if (it == controls_.end()) return;
   controls_.erase(it);
-  controlRemoved(c);
 }
 
 void TWinControl::boundsChanged() {

@@ -248,8 +248,6 @@ class TWinControl : public TControl {
   // Hooks for the backend.
   virtual void surfaceChanged(const TRect&) {}  // drawn outside painting: show it
   virtual void invalidated() {}                 // a paint is pending
-  virtual void controlAdded(TControl*) {}
-  virtual void controlRemoved(TControl*) {}
 
  protected:
   void boundsChanged() override;

@@ -94,8 +94,7 @@ void TForm::Close() {
 
 void TForm::Loaded() {
   ScaleForDpi(backend::screenDpi());
-  for (int i = 0; i < ComponentCount(); ++i)
-    if (auto* label = dynamic_cast<TLabel*>(Components(i))) label->AdjustBounds();
+  for (int i = 0; i < ComponentCount(); ++i) Components(i)->Loaded();
 }
 
 void TForm::ScaleForDpi(int dpi) {

@@ -84,8 +84,9 @@ class TForm : public TWinControl {
   void Close();
 
   // Called once a stored layout has been read into the form: scales the children from
-  // PixelsPerInch to the screen's resolution.
-  virtual void Loaded();
+  // PixelsPerInch to the screen's resolution, then calls Loaded of every component the
+  // form owns.
+  void Loaded() override;
   // Scales the children's positions, sizes and own fonts, and the form's font, by dpi/96
   // (by dpi/PixelsPerInch in general), rounding to nearest; the form's own bounds stay.
   void ScaleForDpi(int dpi);

@@ -26,6 +26,8 @@ class TLabel : public TGraphicControl {
   void setAutoSize(bool v);
   // Sizes the label to its caption now, when AutoSize is on.
   void AdjustBounds();
+  // Sizes the label to its caption in the font the layout and the form's scaling gave it.
+  void Loaded() override { AdjustBounds(); }
 
   const PropertyTable& publishedProperties() const override { return classProperties(); }
   static const PropertyTable& classProperties();

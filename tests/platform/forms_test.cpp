@@ -243,6 +243,50 @@ TEST_F(FormsTest, ScalingMovesAndResizesChildrenAndTheirFontsButNotTheForm) {
   EXPECT_EQ(form->PixelsPerInch(), 144);
 }
 
+// Records the width it has each time the form's Loaded reaches it.
+class LoadedProbe : public TGraphicControl {
+ public:
+  using TGraphicControl::TGraphicControl;
+  std::vector<int> widthsSeen;
+  void Loaded() override { widthsSeen.push_back(Width()); }
+};
+
+class LoadedData : public TComponent {
+ public:
+  using TComponent::TComponent;
+  int calls = 0;
+  void Loaded() override { ++calls; }
+};
+
+TEST_F(FormsTest, LoadedReachesEveryOwnedComponentOnceAfterTheScaling) {
+  auto* probe = new LoadedProbe(form);
+  probe->setParent(form);
+  probe->SetBounds(0, 0, 40, 10);
+  auto* data = new LoadedData(form);
+  auto* unparented = new LoadedProbe(form);  // owned, not a child: not scaled, still loaded
+  unparented->SetBounds(0, 0, 40, 10);
+  form->setPixelsPerInch(48);  // the screen has 96: everything doubles
+
+  form->Loaded();
+  EXPECT_EQ(probe->widthsSeen, std::vector<int>{80});
+  EXPECT_EQ(unparented->widthsSeen, std::vector<int>{40});
+  EXPECT_EQ(data->calls, 1);
+}
+
+TEST_F(FormsTest, LoadedFitsAutoSizeLabelsToTheirCaption) {
+  auto* label = new TLabel(form);
+  label->setParent(form);
+  label->setCaption("Wide caption");
+  label->SetBounds(0, 0, 5, 5);  // AutoSize is on, but the size no longer fits the caption
+
+  form->Loaded();  // nothing to scale at 96 dpi; the label alone resizes
+  TCanvas& canvas = label->Canvas();
+  canvas.Font().Assign(label->Font());
+  const TSize text = canvas.TextExtent("Wide caption");
+  EXPECT_GT(text.cx, 5);
+  EXPECT_EQ(label->BoundsRect(), Bounds(0, 0, text.cx, text.cy));
+}
+
 // ---- labels ----
 
 TEST_F(FormsTest, LabelTakesTheSizeOfItsCaptionAndKeepsItsCorner) {
