@@ -10,18 +10,14 @@
 #include <vector>
 
 #include "control/mirxRotationBtn.h"
+#include "tests/support/Probes.h"
 
 using namespace mirx;
 
 namespace {
 
-// Counts what reaches the screen outside painting.
-class Window : public TWinControl {
- public:
-  using TWinControl::TWinControl;
-  int surfaceChanges = 0;
-  void surfaceChanged(const TRect&) override { ++surfaceChanges; }
-};
+// Records what reaches the screen outside painting.
+using Window = probes::RecordingWindow;
 
 // Receives one wheel's events and writes them to a log shared by all wheels of a test.
 class Probe : public TObject {
@@ -100,7 +96,7 @@ class DragTest : public ::testing::Test {
   void resetAll() {
     for (auto& p : probes) p->reset();
     log.clear();
-    window.surfaceChanges = 0;
+    window.shown.clear();
   }
   void check(int x, int y) { TWinControl::CheckMouseEnterLeave(&window, TPoint{x, y}); }
 
@@ -237,7 +233,7 @@ TEST_P(DragStepTest, OffsetPositionNotificationsAndRedraws) {
     EXPECT_EQ(probe(0).changes, m.changes);
     EXPECT_EQ(probe(0).paints, m.paints);
     // A redraw during a drag goes straight to the screen.
-    EXPECT_EQ(window.surfaceChanges > 0, m.paints > 0);
+    EXPECT_EQ(!window.shown.empty(), m.paints > 0);
   }
 }
 

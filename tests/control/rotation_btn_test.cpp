@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "control/mirxRotationBtn.h"
+#include "tests/support/Probes.h"
 
 using namespace mirx;
+using namespace mirx::probes;
 
 namespace {
 
@@ -24,20 +26,6 @@ constexpr TColor kRed = 0x0000FF;
 constexpr TColor kBlue = 0xFF0000;
 constexpr TColor kLime = 0x00FF00;
 constexpr TColor kYellow = 0x00FFFF;
-
-// "4, 8-9, 13-15" for the sorted numbers {4, 8, 9, 13, 14, 15}.
-std::string bands(const std::vector<int>& v) {
-  std::ostringstream out;
-  for (size_t i = 0; i < v.size();) {
-    size_t j = i;
-    while (j + 1 < v.size() && v[j + 1] == v[j] + 1) ++j;
-    if (i) out << ", ";
-    out << v[i];
-    if (j > i) out << "-" << v[j];
-    i = j + 1;
-  }
-  return out.str();
-}
 
 // The rows (vertical) or columns (horizontal) of the notch area [a, W - a) x [a, H - a)
 // that are notched right across. Every other line must be plain background.
@@ -62,34 +50,6 @@ std::vector<int> notchedLines(const TBitmap& b, bool rows, int a, TColor notch, 
     }
   }
   return out;
-}
-
-std::vector<TColor> pixelsOf(const TBitmap& b) {
-  std::vector<TColor> v;
-  for (int y = 0; y < b.Height(); ++y)
-    for (int x = 0; x < b.Width(); ++x) v.push_back(b.pixel(x, y));
-  return v;
-}
-
-// Empty when the two pictures are the same, else where they first differ.
-std::string difference(const TBitmap& a, const TBitmap& b) {
-  if (a.Width() != b.Width() || a.Height() != b.Height()) return "sizes differ";
-  for (int y = 0; y < a.Height(); ++y)
-    for (int x = 0; x < a.Width(); ++x)
-      if (a.pixel(x, y) != b.pixel(x, y)) {
-        std::ostringstream out;
-        out << "first difference at (" << x << "," << y << "): " << std::hex << a.pixel(x, y)
-            << " vs " << b.pixel(x, y);
-        return out.str();
-      }
-  return "";
-}
-
-void fill(TBitmap& b, TColor c) {
-  TCanvas& cv = b.Canvas();
-  cv.Brush().setStyle(bsSolid);
-  cv.Brush().setColor(c);
-  cv.FillRect({0, 0, b.Width(), b.Height()});
 }
 
 // The arc position as r * arccos((r - i) / r), a formula the control does not use.

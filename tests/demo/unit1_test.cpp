@@ -17,6 +17,7 @@
 
 #include "platform/Layout.h"
 #include "platform/qt/QtPeers.h"
+#include "tests/support/Probes.h"
 
 using namespace mirx;
 
@@ -49,11 +50,8 @@ struct Unit1Test : ::testing::Test {
     settle();
   }
   static TColor at(int x, int y) { return Form1->Surface().pixel(x, y); }
-  static std::vector<uint32_t> surfaceRect(const TRect& r) {
-    std::vector<uint32_t> out;
-    for (int y = r.Top; y < r.Bottom; ++y)
-      for (int x = r.Left; x < r.Right; ++x) out.push_back(at(x, y));
-    return out;
+  static std::vector<TColor> surfaceRect(const TRect& r) {
+    return probes::pixelsIn(Form1->Surface(), r);
   }
   static int wheelCount() {
     int n = 0;

@@ -11,8 +11,10 @@
 
 #include "platform/Controls.h"
 #include "platform/Graphics.h"
+#include "tests/support/Probes.h"
 
 using namespace mirx;
+using mirx::probes::fill;
 
 namespace {
 
@@ -24,24 +26,13 @@ constexpr TColor kInk = 0x2040F0;
 constexpr TColor kFill = 0x10A050;
 constexpr TColor kGuard = 0x5A5A5A;
 
-void paint(TBitmap& b, TColor c) {
-  TCanvas& cv = b.Canvas();
-  const TBrushStyle style = cv.Brush().Style();
-  const TColor colour = cv.Brush().Color();
-  cv.Brush().setStyle(bsSolid);
-  cv.Brush().setColor(c);
-  cv.FillRect({0, 0, b.Width(), b.Height()});
-  cv.Brush().setStyle(style);
-  cv.Brush().setColor(colour);
-}
-
 // A bitmap of the given size painted with one colour.
 struct Sheet {
   TBitmap bmp;
   Sheet(int w, int h, TColor c = kPaper) {
     bmp.setPixelFormat(pf32bit);
     bmp.SetSize(w, h);
-    paint(bmp, c);
+    fill(bmp, c);
   }
   TCanvas& canvas() { return bmp.Canvas(); }
 };
@@ -326,7 +317,7 @@ TEST(Bitmap, DrawsOverItsWholeAreaAfterEachResize) {
     b.SetSize(sz.cx, sz.cy);
     ASSERT_EQ(b.Width(), sz.cx);
     ASSERT_EQ(b.Height(), sz.cy);
-    paint(b, kFill);
+    fill(b, kFill);
     b.Canvas().Pen().setColor(kInk);
     b.Canvas().MoveTo(sz.cx - 1, sz.cy - 1);
     b.Canvas().LineTo(-1, sz.cy - 1);
@@ -370,7 +361,7 @@ TEST_F(TextFixture, TextMovesWithThePoint) {
   cv.Brush().setStyle(bsClear);
   cv.TextOut(3, 2, "Hg");
   const PointSet a = changed(s.bmp, kPaper);
-  paint(s.bmp, kPaper);
+  fill(s.bmp, kPaper);
   cv.TextOut(20, 9, "Hg");
   PointSet shifted;
   for (const Point& p : a) shifted.insert({p.first + 17, p.second + 7});
@@ -387,7 +378,7 @@ TEST_F(TextFixture, SolidBrushFillsTheCell) {
   for (const Point& p : rectCells(6, 4, 6 + cell.cx, 4 + cell.cy))
     EXPECT_EQ(s.bmp.pixel(p.first, p.second), kInk);
 
-  paint(s.bmp, kPaper);
+  fill(s.bmp, kPaper);
   cv.Brush().setColor(kFill);
   cv.TextOut(6, 4, "Hg");
   EXPECT_EQ(changed(s.bmp, kPaper), rectCells(6, 4, 6 + cell.cx, 4 + cell.cy));
@@ -425,7 +416,7 @@ struct GuardedControl {
     control = new TGraphicControl(&host);
     control->setParent(&host);
     control->SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
-    paint(host.Surface(), kGuard);
+    fill(host.Surface(), kGuard);
   }
 };
 

@@ -11,6 +11,7 @@
 
 #include "platform/Classes.h"
 #include "platform/Controls.h"
+#include "tests/support/Probes.h"
 
 using namespace mirx;
 
@@ -139,31 +140,19 @@ class Painter : public TGraphicControl {
 };
 
 // A window that records what it reports to the backend.
-class Host : public TWinControl {
+class Host : public probes::RecordingWindow {
  public:
-  Host() : TWinControl(nullptr) {
+  Host() : RecordingWindow(nullptr) {
     SetBounds(0, 0, 100, 100);
     setColor(kBack);
   }
   static constexpr TColor kBack = 0xF0E0D0;
-  std::vector<TRect> shown;
-  int pending = 0;
-
-  void surfaceChanged(const TRect& r) override { shown.push_back(r); }
-  void invalidated() override { ++pending; }
 };
 
 constexpr TColor kGuard = 0x5A5A5A;
 constexpr TColor kRed = 0x0000FF;
 constexpr TColor kBlue = 0xFF0000;
 constexpr TColor kLime = 0x00FF00;
-
-void fillSurface(Host& h, TColor c) {
-  TCanvas& cv = h.Surface().Canvas();
-  cv.Brush().setStyle(bsSolid);
-  cv.Brush().setColor(c);
-  cv.FillRect({0, 0, h.Surface().Width(), h.Surface().Height()});
-}
 
 bool regionCovers(const std::vector<TRect>& region, TPoint p) {
   for (const TRect& r : region)
@@ -185,7 +174,7 @@ struct Scene : testing::Test {
     painted.clear();
     host.shown.clear();
     host.pending = 0;
-    fillSurface(host, kGuard);
+    probes::fill(host.Surface(), kGuard);
   }
 };
 
@@ -274,7 +263,7 @@ TEST_F(Scene, BoundsSettersInvalidateOldAndNewRectAndDrawNothing) {
     const TRect before = Bounds(10, 10, 40, 40);
     c1->SetBounds(10, 10, 40, 40);
     host.ProcessPaints();
-    fillSurface(host, kGuard);
+    probes::fill(host.Surface(), kGuard);
     painted.clear();
     host.pending = 0;
 
@@ -311,7 +300,7 @@ TEST_F(Scene, ProcessPaintsFillsTheRegionAndPaintsMeetingControlsInOrder) {
   };
   const std::pair<Painter*, TColor> layers[] = {{c1, kRed}, {c2, kBlue}, {c3, kLime}};
   for (const Case& c : cases) {
-    fillSurface(host, kGuard);
+    probes::fill(host.Surface(), kGuard);
     painted.clear();
     for (const TRect& r : c.marked) host.InvalidateRect(r);
     host.ProcessPaints();

@@ -14,6 +14,7 @@
 
 #include "Harness.h"
 #include "control/mirxRotationBtn.h"
+#include "tests/support/Probes.h"
 
 using namespace mirx;
 
@@ -21,12 +22,7 @@ namespace {
 
 using reliability::Harness;
 
-class Window : public TWinControl {
- public:
-  using TWinControl::TWinControl;
-  std::vector<TRect> shown;  // what was reported as drawn outside painting
-  void surfaceChanged(const TRect& r) override { shown.push_back(r); }
-};
+using Window = probes::RecordingWindow;
 
 // What a wheel should hold, kept by rules written out here rather than by the control.
 struct Model {
