@@ -287,12 +287,18 @@ void TMirxRotationBtn::MouseMove(TShiftState, int x, int y) {
   if (!FDragging_) return;
   const int16_t nx = static_cast<int16_t>(x);
   const int16_t ny = static_cast<int16_t>(y);
-  const int32_t dx = int32_t{nx} - FLastX_;
-  const int32_t dy = int32_t{ny} - FLastY_;
+  // The points are 16-bit and so is their difference: a one-pixel move across 32767/32768
+  // is a step of one, not of -65535.
+  const int16_t dx = static_cast<int16_t>(nx - FLastX_);
+  const int16_t dy = static_cast<int16_t>(ny - FLastY_);
   FLastX_ = nx;
   FLastY_ = ny;
-  // Wide sums, clamped to the drag range: a large step never wraps round.
-  int64_t offset = int64_t{FOffset_} + (orientation_ == orHorizontal ? dx : -dy);
+  TurnBy(orientation_ == orHorizontal ? int32_t{dx} : -int32_t{dy});
+}
+
+void TMirxRotationBtn::TurnBy(int32_t pixels) {
+  // A wide sum, clamped to the drag range: a large step never wraps round.
+  int64_t offset = int64_t{FOffset_} + pixels;
   if (offset < 0) {
     offset = 0;
   } else if (offset > FMaxOffset_) {

@@ -78,6 +78,11 @@ class TMirxRotationBtn : public TGraphicControl {
   int32_t FOffset() const { return FOffset_; }
   int32_t FMaxOffset() const { return FMaxOffset_; }
 
+  // The one turn step of every kind of input: adds pixels to FOffset (a wide sum), clamps it
+  // to 0..FMaxOffset, sets position to FOffset div pixelratio and, when that changed the
+  // position, raises onChange; then redraws, changed or not.
+  void TurnBy(int32_t pixels);
+
   // Composes the picture in Bitmap(), runs the hook and copies the bitmap onto the wheel's
   // rectangle of the parent. Without a parent, or while hidden, the copy is skipped.
   void Redraw();

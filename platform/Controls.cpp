@@ -4,12 +4,11 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/Input.h"
+
 namespace mirx {
 
 namespace {
-TControl* gCapture = nullptr;
-TControl* gMouseControl = nullptr;
-
 // Merges r into a list of rectangles, joining any that overlap it, so that the list stays
 // a set of disjoint rectangles that covers what was marked.
 void addToRegion(std::vector<TRect>& region, TRect r) {
@@ -42,23 +41,12 @@ void TControl::fontEdited(TObject*) {
 }
 
 TControl::~TControl() {
-  if (gCapture == this) gCapture = nullptr;
-  if (gMouseControl == this) gMouseControl = nullptr;
+  Input().ControlFreed(this);
   if (parent_) {
     Invalidate();
     parent_->removeControl(this);
     parent_ = nullptr;
   }
-}
-
-TControl* TControl::CaptureControl() {
-  return gCapture;
-}
-void TControl::setCaptureControl(TControl* c) {
-  gCapture = c;
-}
-TControl* TWinControl::MouseControl() {
-  return gMouseControl;
 }
 
 void TControl::setParent(TWinControl* parent) {
@@ -345,7 +333,7 @@ TControl* TWinControl::ControlAtPos(TPoint p, bool allowDisabled) const {
   return nullptr;
 }
 
-TPoint TWinControl::toControl(TControl* c, int x, int y) const {
+TPoint TWinControl::toControl(const TControl* c, int x, int y) const {
   for (const TControl* p = c; p && p != this; p = p->Parent()) {
     x -= p->Left();
     y -= p->Top();
@@ -353,67 +341,24 @@ TPoint TWinControl::toControl(TControl* c, int x, int y) const {
   return {x, y};
 }
 
-TControl* TWinControl::pointerTarget(int x, int y) {
-  if (TControl* c = CaptureControl()) return c;
-  if (TControl* c = ControlAtPos({x, y}, false)) return c;
-  return this;
-}
-
 void TWinControl::MouseDownAt(TMouseButton button, TShiftState shift, int x, int y) {
-  lastPointer_ = {x, y};
-  TControl* target = pointerTarget(x, y);
-  if (button == mbLeft) setCaptureControl(target);
-  const TPoint p = toControl(target, x, y);
-  target->MouseDown(button, shift, p.X, p.Y);
+  Input().MouseDown(*this, button, shift, x, y);
 }
 
 void TWinControl::MouseMoveAt(TShiftState shift, int x, int y) {
-  lastPointer_ = {x, y};
-  TControl* target = pointerTarget(x, y);
-  const TPoint p = toControl(target, x, y);
-  target->MouseMove(shift, p.X, p.Y);
+  Input().MouseMove(*this, shift, x, y);
 }
 
 void TWinControl::MouseUpAt(TMouseButton button, TShiftState shift, int x, int y) {
-  lastPointer_ = {x, y};
-  TControl* target = pointerTarget(x, y);
-  if (button == mbLeft && CaptureControl()) setCaptureControl(nullptr);
-  const TPoint p = toControl(target, x, y);
-  target->MouseUp(button, shift, p.X, p.Y);
+  Input().MouseUp(*this, button, shift, x, y);
 }
 
 void TWinControl::CancelMode() {
-  TControl* c = CaptureControl();
-  if (!c || c->topWindow() != this) return;
-  setCaptureControl(nullptr);
-  const TPoint p = toControl(c, lastPointer_.X, lastPointer_.Y);
-  c->MouseUp(mbLeft, 0, p.X, p.Y);
+  Input().CancelMode(*this);
 }
 
 TControl* TWinControl::cursorControlAt(std::optional<TPoint> p) {
-  if (TControl* c = CaptureControl()) return c;
-  if (!p || !ClientRect().Contains(*p)) return nullptr;
-  if (TControl* c = ControlAtPos(*p, true)) return c;
-  return this;
-}
-
-void TWinControl::CheckMouseEnterLeave(TWinControl* window, std::optional<TPoint> p) {
-  TControl* found = nullptr;
-  if (window && p && window->ClientRect().Contains(*p)) {
-    // Windowed children lie above the windowless ones.
-    for (auto it = window->controls_.rbegin(); it != window->controls_.rend() && !found; ++it)
-      if ((*it)->windowed() && (*it)->visible() && (*it)->BoundsRect().Contains(*p)) found = *it;
-    if (!found) found = window->ControlAtPos(*p, true);
-    if (!found) found = window;
-  }
-  if (found == gMouseControl) return;
-  TControl* capture = CaptureControl();
-  TControl* previous = gMouseControl;
-  gMouseControl = found;
-  if (previous && (!capture || previous == capture)) previous->Perform(CM_MOUSELEAVE);
-  // The leave handler may have freed the new control; the destructor then cleared it.
-  if (gMouseControl == found && found && (!capture || found == capture))
-    found->Perform(CM_MOUSEENTER);
+  return Input().CursorControlAt(*this, p);
 }
 
 }  // namespace mirx

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Controls: bounds, parents and z-order, painting, messages and pointer routing.
+// Controls: bounds, parents and z-order, painting and messages. Pointer input enters through
+// the windows and is routed by the input core (Input.h).
 #pragma once
 
 #include <cstdint>
@@ -118,10 +119,6 @@ class TControl : public TComponent {
   virtual void MouseMove(TShiftState shift, int x, int y);
   virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
 
-  // The control that holds the pointer capture, if any.
-  static TControl* CaptureControl();
-  static void setCaptureControl(TControl* c);
-
   TPoint ClientToParent(TPoint p) const { return {p.X + left_, p.Y + top_}; }
   // The window-like control at the top of the parent chain, or none.
   TWinControl* topWindow();
@@ -228,22 +225,17 @@ class TWinControl : public TControl {
   // unless allowDisabled.
   TControl* ControlAtPos(TPoint p, bool allowDisabled) const;
 
-  // Pointer input in client coordinates, routed to the capture control or to the topmost
-  // visible and enabled windowless child under the pointer (else this control itself).
-  // A left press gives the capture to the pressed control; the left release takes it back.
+  // The window's entries for pointer input, in client coordinates; the input core (Input())
+  // routes them.
   void MouseDownAt(TMouseButton button, TShiftState shift, int x, int y);
   void MouseMoveAt(TShiftState shift, int x, int y);
   void MouseUpAt(TMouseButton button, TShiftState shift, int x, int y);
-  // Releases the capture, if a control here holds it, and sends that control a left
-  // release at the last pointer position.
   void CancelMode();
   // The control whose cursor is shown at p (client coordinates), or none outside.
   TControl* cursorControlAt(std::optional<TPoint> p);
 
-  // Decides which control the pointer is over (nullopt: outside the window) and sends
-  // CM_MOUSELEAVE and CM_MOUSEENTER when that changed since the last call.
-  static void CheckMouseEnterLeave(TWinControl* window, std::optional<TPoint> p);
-  static TControl* MouseControl();
+  // (x, y) in client coordinates, in the coordinates of c, a control inside this one.
+  TPoint toControl(const TControl* c, int x, int y) const;
 
   // Hooks for the backend.
   virtual void surfaceChanged(const TRect&) {}  // drawn outside painting: show it
@@ -259,17 +251,12 @@ class TWinControl : public TControl {
   friend class TControlCanvas;
   void insertControl(TControl* c);
   void removeControl(TControl* c);
-  TPoint toControl(TControl* c, int x, int y) const;
-  // Where pointer input at (x, y) goes: the capture control, else the topmost visible and
-  // enabled windowless child there, else this control.
-  TControl* pointerTarget(int x, int y);
 
   std::vector<TControl*> controls_;
   TBitmap surface_;
   std::vector<TRect> invalid_;
   std::vector<TRect> paintParts_;
   bool painting_ = false;
-  TPoint lastPointer_;
 };
 
 }  // namespace mirx

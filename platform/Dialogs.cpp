@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "platform/Dialogs.h"
 
-#include "platform/Forms.h"
+#include "platform/Input.h"
 #include "platform/qt/QtApp.h"
 
 namespace mirx {
 
 void ShowMessage(const std::string& text) {
   // The box takes the pointer; a drag in progress cannot go on under it.
-  CancelPointerCapture();
+  Input().CancelCapture();
   backend::messageBox(text, false);
 }
 

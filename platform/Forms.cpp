@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/Input.h"
 #include "platform/StdCtrls.h"
 #include "platform/qt/QtApp.h"
 #include "platform/qt/QtForms.h"
@@ -34,20 +35,6 @@ void applicationIdle() {
 // The application lives for the whole process: forms and the window system may still refer
 // to it while static objects are being destroyed.
 TApplication* Application = new TApplication(nullptr);
-
-void CancelPointerCapture() {
-  TControl* c = TControl::CaptureControl();
-  if (!c) return;
-  if (TWinControl* window = c->topWindow()) {
-    // The release that ends the capture is itself an entry into control code; an error it
-    // raises adds nothing to the one being cancelled for, so it is dropped.
-    try {
-      window->CancelMode();
-    } catch (...) {
-    }
-  }
-  TControl::setCaptureControl(nullptr);
-}
 
 // ---- TForm ----
 
@@ -235,7 +222,7 @@ void TApplication::Idle() {
       p = form->peer()->pointer();
       if (p) under = form;
     }
-    TWinControl::CheckMouseEnterLeave(under ? under : mainForm_, under ? p : std::nullopt);
+    Input().CheckMouseEnterLeave(under ? under : mainForm_, under ? p : std::nullopt);
     // The enter and leave handlers may have freed forms; look the form up again.
     for (int i = 0; i < ComponentCount(); ++i) {
       auto* form = dynamic_cast<TForm*>(Components(i));
@@ -255,7 +242,7 @@ void TApplication::Shutdown() {
 }
 
 void TApplication::HandleException(const std::exception& e) {
-  CancelPointerCapture();
+  Input().CancelCapture();
   if (OnException) {
     OnException(this, e);
   } else {

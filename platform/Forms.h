@@ -186,7 +186,4 @@ class TApplication : public TComponent {
 
 extern TApplication* Application;
 
-// Ends the capture a control holds, sending it the left release (the window's cancel mode).
-void CancelPointerCapture();
-
 }  // namespace mirx

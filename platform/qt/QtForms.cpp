@@ -181,10 +181,7 @@ class FormWidget final : public QWidget {
 
   bool event(QEvent* e) override {
     if (e->type() == QEvent::WindowDeactivate) {
-      guarded([this] {
-        TControl* c = TControl::CaptureControl();
-        if (c && c->topWindow() == &form_) form_.CancelMode();
-      });
+      guarded([this] { form_.CancelMode(); });
     }
     return QWidget::event(e);
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "control/mirxRotationBtn.h"
+#include "platform/Input.h"
 #include "tests/support/Probes.h"
 
 using namespace mirx;
@@ -68,7 +69,7 @@ class DragTest : public ::testing::Test {
  protected:
   void SetUp() override {
     window.SetBounds(0, 0, 800, 800);
-    TWinControl::CheckMouseEnterLeave(nullptr, std::nullopt);
+    Input().CheckMouseEnterLeave(nullptr, std::nullopt);
   }
   void TearDown() override {
     for (const auto& p : probes) EXPECT_FALSE(p->badSender);
@@ -98,7 +99,7 @@ class DragTest : public ::testing::Test {
     log.clear();
     window.shown.clear();
   }
-  void check(int x, int y) { TWinControl::CheckMouseEnterLeave(&window, TPoint{x, y}); }
+  void check(int x, int y) { Input().CheckMouseEnterLeave(&window, TPoint{x, y}); }
 
   Window window{nullptr};
   std::vector<std::string> log;
@@ -337,6 +338,42 @@ TEST_F(DragTest, WideDragSumsReachTheTopWithoutWrapping) {
   }
 }
 
+// Pointer coordinates are kept as 16-bit values and subtracted as such: a one-pixel move
+// across the 16-bit edge is a step of one pixel, whichever way and along either axis. The
+// points are the wheel's own, as a captured pointer far off the wheel gives them.
+TEST_F(DragTest, OnePixelAcrossTheSixteenBitEdgeIsOnePixel) {
+  struct Case {
+    const char* name;
+    Torientation o;
+    TPoint press;
+    TPoint to;
+    int32_t offset;  // from 50, position 5
+    uint8_t position;
+  };
+  const Case cases[] = {
+      {"right across 32767", orHorizontal, {32767, 0}, {32768, 0}, 51, 5},
+      {"left across 32768", orHorizontal, {32768, 0}, {32767, 0}, 49, 4},
+      {"up across -32768", orVertical, {0, -32768}, {0, -32769}, 51, 5},
+      {"down across 32767", orVertical, {0, 32767}, {0, 32768}, 49, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TRect r = c.o == orVertical ? Bounds(100, 0, 30, 500) : Bounds(0, 100, 500, 30);
+    TMirxRotationBtn* w = addWheel(r, c.o, 100, 10);
+    w->setPosition(5);
+    ASSERT_EQ(w->FOffset(), 50);
+    resetAll();
+    w->MouseDown(mbLeft, ssLeft, c.press.X, c.press.Y);
+    w->MouseMove(ssLeft, c.to.X, c.to.Y);
+    EXPECT_EQ(w->FOffset(), c.offset);
+    EXPECT_EQ(w->position(), c.position);
+    EXPECT_EQ(probe(probes.size() - 1).changes,
+              c.position == 5 ? std::vector<int>{} : std::vector<int>{c.position});
+    w->MouseUp(mbLeft, 0, c.to.X, c.to.Y);
+    delete w;
+  }
+}
+
 // ---- buttons and capture ----
 
 TEST_F(DragTest, EveryButtonStartsADragAndEveryReleaseEndsIt) {
@@ -345,7 +382,7 @@ TEST_F(DragTest, EveryButtonStartsADragAndEveryReleaseEndsIt) {
       SCOPED_TRACE(::testing::Message() << "press " << int(press) << " release " << int(release));
       TMirxRotationBtn* w = addWheel(Bounds(100, 0, 30, 500));
       window.MouseDownAt(press, 0, 110, 300);
-      EXPECT_EQ(TControl::CaptureControl(), press == mbLeft ? w : nullptr);
+      EXPECT_EQ(Input().CaptureControl(), press == mbLeft ? w : nullptr);
       window.MouseMoveAt(0, 110, 280);
       EXPECT_EQ(w->FOffset(), 20);
       window.MouseUpAt(release, 0, 110, 280);
@@ -354,7 +391,7 @@ TEST_F(DragTest, EveryButtonStartsADragAndEveryReleaseEndsIt) {
       EXPECT_EQ(w->FOffset(), 20);
       // A left release always gives the capture back.
       if (release != mbLeft) window.MouseUpAt(mbLeft, 0, 110, 200);
-      EXPECT_EQ(TControl::CaptureControl(), nullptr);
+      EXPECT_EQ(Input().CaptureControl(), nullptr);
       delete w;
     }
   }
@@ -419,14 +456,14 @@ TEST_F(DragTest, RightClickEndsALeftDrag) {
   window.MouseUpAt(mbRight, ssLeft, 110, 250);
   EXPECT_FALSE(w->FDragging());
   // The left button is still down and the wheel still holds the capture, but it is idle.
-  EXPECT_EQ(TControl::CaptureControl(), w);
+  EXPECT_EQ(Input().CaptureControl(), w);
   resetAll();
   window.MouseMoveAt(ssLeft, 110, 100);
   window.MouseMoveAt(ssLeft, 500, -300);
   EXPECT_EQ(w->FOffset(), 50);
   EXPECT_EQ(probe(0).paints, 0);
   window.MouseUpAt(mbLeft, 0, 500, -300);
-  EXPECT_EQ(TControl::CaptureControl(), nullptr);
+  EXPECT_EQ(Input().CaptureControl(), nullptr);
 }
 
 TEST_F(DragTest, CancelModeEndsALeftDrag) {
@@ -436,7 +473,7 @@ TEST_F(DragTest, CancelModeEndsALeftDrag) {
   ASSERT_EQ(w->FOffset(), 60);
   window.CancelMode();
   EXPECT_FALSE(w->FDragging());
-  EXPECT_EQ(TControl::CaptureControl(), nullptr);
+  EXPECT_EQ(Input().CaptureControl(), nullptr);
   resetAll();
   window.MouseMoveAt(ssLeft, 110, 100);
   window.MouseMoveAt(ssLeft, 700, 0);
@@ -454,6 +491,35 @@ TEST_F(DragTest, CancelModeLeavesAnUncapturedDrag) {
   EXPECT_EQ(w->FOffset(), 10);
 }
 
+// The input state forgets on Reset without telling any control, and a freed window leaves
+// it like any control.
+TEST_F(DragTest, InputStateResetsSilentlyAndForgetsFreedControls) {
+  TMirxRotationBtn* w = addWheel(Bounds(100, 0, 30, 500));
+  check(110, 300);
+  window.MouseDownAt(mbLeft, ssLeft, 110, 300);
+  ASSERT_EQ(Input().CaptureControl(), w);
+  ASSERT_EQ(Input().MouseControl(), w);
+  ASSERT_EQ(Input().PointerWindow(), &window);
+  EXPECT_EQ(Input().PointerPos(), (TPoint{110, 300}));
+  resetAll();
+  Input().Reset();
+  EXPECT_EQ(Input().CaptureControl(), nullptr);
+  EXPECT_EQ(Input().MouseControl(), nullptr);
+  EXPECT_EQ(Input().PointerWindow(), nullptr);
+  EXPECT_TRUE(log.empty());
+  EXPECT_TRUE(w->FDragging()) << "the wheel itself is not touched";
+
+  auto* other = new Window(nullptr);
+  other->SetBounds(0, 0, 100, 100);
+  other->MouseMoveAt(0, 5, 5);
+  Input().CheckMouseEnterLeave(other, TPoint{5, 5});
+  ASSERT_EQ(Input().PointerWindow(), other);
+  ASSERT_EQ(Input().MouseControl(), other);
+  delete other;
+  EXPECT_EQ(Input().PointerWindow(), nullptr);
+  EXPECT_EQ(Input().MouseControl(), nullptr);
+}
+
 // ---- enabled, visible, design mode ----
 
 TEST_F(DragTest, DisabledWheelCannotBeDraggedButReportsEnterAndLeave) {
@@ -462,7 +528,7 @@ TEST_F(DragTest, DisabledWheelCannotBeDraggedButReportsEnterAndLeave) {
   resetAll();
   window.MouseDownAt(mbLeft, ssLeft, 110, 300);
   EXPECT_FALSE(w->FDragging());
-  EXPECT_EQ(TControl::CaptureControl(), &window);
+  EXPECT_EQ(Input().CaptureControl(), &window);
   window.MouseMoveAt(ssLeft, 110, 100);
   window.MouseUpAt(mbLeft, 0, 110, 100);
   EXPECT_EQ(w->FOffset(), 0);
@@ -525,13 +591,13 @@ TEST_F(DragTest, DesignModeSilencesEnterAndLeave) {
     TMirxRotationBtn* w = addWheel(Bounds(100, 0, 30, 500));
     w->setDesigning(designing);
     resetAll();
-    check(110, 100);                                           // enter
-    check(111, 200);                                           // still over it
-    check(50, 100);                                            // leave
-    check(110, 10);                                            // enter
-    check(110, 900);                                           // outside the window: leave
-    check(110, 20);                                            // enter
-    TWinControl::CheckMouseEnterLeave(nullptr, std::nullopt);  // leave
+    check(110, 100);                                      // enter
+    check(111, 200);                                      // still over it
+    check(50, 100);                                       // leave
+    check(110, 10);                                       // enter
+    check(110, 900);                                      // outside the window: leave
+    check(110, 20);                                       // enter
+    Input().CheckMouseEnterLeave(nullptr, std::nullopt);  // leave
     const Probe& p = probe(probes.size() - 1);
     EXPECT_EQ(p.enters, designing ? 0 : 3);
     EXPECT_EQ(p.leaves, designing ? 0 : 3);

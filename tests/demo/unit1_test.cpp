@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Input.h"
 #include "platform/Layout.h"
 #include "platform/qt/QtPeers.h"
 #include "tests/support/Probes.h"
@@ -451,7 +452,7 @@ TEST_F(Unit1MouseTest, DraggingWheel1RightBy25PixelsShows2AndMovesTheNotches) {
   EXPECT_EQ(rotBtn1->position(), 2);
   EXPECT_EQ(Form1->Label1->Caption(), "2");
   EXPECT_FALSE(rotBtn1->FDragging());
-  EXPECT_EQ(TControl::CaptureControl(), nullptr);
+  EXPECT_EQ(Input().CaptureControl(), nullptr);
   EXPECT_NE(surfaceRect(Bounds(102, 12, 296, 10)), before);
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/Dialogs.h"
+#include "platform/Input.h"
 #include "platform/StdCtrls.h"
 #include "platform/qt/QtPeers.h"
 
@@ -118,7 +119,7 @@ class FormsTest : public ::testing::Test {
   void TearDown() override {
     Application->OnException = {};
     Application->Shutdown();
-    TControl::setCaptureControl(nullptr);
+    Input().Reset();
   }
 
   QWidget* show() {
@@ -440,12 +441,12 @@ TEST_F(FormsTest, PointerEventsReachTheControlUnderThemAndFollowTheCapture) {
   QTest::mouseMove(win, QPoint(50, 60));
   probe->calls.clear();
   QTest::mousePress(win, Qt::LeftButton, Qt::ShiftModifier, QPoint(50, 60));
-  EXPECT_EQ(TControl::CaptureControl(), probe);
+  EXPECT_EQ(Input().CaptureControl(), probe);
   // Held outside the window and over the other control: still the captured one.
   QTest::mouseMove(win, QPoint(-20, 500));
   QTest::mouseMove(win, QPoint(210, 60));
   QTest::mouseRelease(win, Qt::LeftButton, {}, QPoint(210, 60));
-  EXPECT_EQ(TControl::CaptureControl(), nullptr);
+  EXPECT_EQ(Input().CaptureControl(), nullptr);
   QTest::mouseMove(win, QPoint(220, 70));
 
   const std::vector<MouseCall> expected{{"down", mbLeft, ssShift | ssLeft, 10, 10},
@@ -487,7 +488,7 @@ TEST_F(FormsTest, ButtonsAndModifiersMapToShiftStates) {
   sendMouse(QEvent::MouseButtonDblClick, {7, 8}, Qt::LeftButton, Qt::LeftButton);
   ASSERT_EQ(probe->calls.size(), 1u);
   EXPECT_EQ(probe->calls[0], (MouseCall{"down", mbLeft, ssLeft | ssDouble, 7, 8}));
-  EXPECT_EQ(TControl::CaptureControl(), probe);
+  EXPECT_EQ(Input().CaptureControl(), probe);
 }
 
 // Ways the capture is lost while a control holds it; each sends the control a left release.
@@ -509,10 +510,10 @@ TEST_P(CaptureLossTest, ReleasesTheCaptureAndEndsTheControlsDrag) {
   QWidget* w = show();
   sendMouse(QEvent::MouseButtonPress, {50, 60}, Qt::LeftButton, Qt::LeftButton);
   sendMouse(QEvent::MouseMove, {70, 65}, Qt::NoButton, Qt::LeftButton);
-  ASSERT_EQ(TControl::CaptureControl(), probe);
+  ASSERT_EQ(Input().CaptureControl(), probe);
 
   GetParam().lose(*this, w);
-  EXPECT_EQ(TControl::CaptureControl(), nullptr);
+  EXPECT_EQ(Input().CaptureControl(), nullptr);
   ASSERT_FALSE(probe->calls.empty());
   EXPECT_EQ(probe->calls.back(), (MouseCall{"up", mbLeft, 0, 30, 15}));
 }
@@ -535,7 +536,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CaptureLoss{
                           "Error",
                           [](FormsTest& fx, QWidget*) {
-                            auto* thrower = static_cast<Probe*>(TControl::CaptureControl());
+                            auto* thrower = static_cast<Probe*>(Input().CaptureControl());
                             thrower->throwOnMove = true;
                             // The move goes nowhere new: the release comes at the same point.
                             fx.sendMouse(QEvent::MouseMove, {70, 65}, Qt::NoButton, Qt::LeftButton);
@@ -641,7 +642,7 @@ TEST_P(ErrorTest, ErrorIsReportedOnceAndTheLoopGoesOn) {
   EXPECT_EQ(steps, 2);
   EXPECT_EQ(errors.messages, std::vector<std::string>{GetParam().message});
   EXPECT_EQ(clicks.senders, std::vector<TObject*>{button});
-  EXPECT_EQ(TControl::CaptureControl(), nullptr);
+  EXPECT_EQ(Input().CaptureControl(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -682,7 +683,7 @@ TEST_F(FormsTest, ErrorDuringADragCancelsTheCaptureBeforeItIsReported) {
   show();
   struct CaptureAtReport {
     TControl* capture = reinterpret_cast<TControl*>(1);
-    void Handle(TObject*, const std::exception&) { capture = TControl::CaptureControl(); }
+    void Handle(TObject*, const std::exception&) { capture = Input().CaptureControl(); }
   } seen;
   Application->OnException = method<&CaptureAtReport::Handle>(&seen);
   sendMouse(QEvent::MouseButtonPress, {50, 60}, Qt::LeftButton, Qt::LeftButton);

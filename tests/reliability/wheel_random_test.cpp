@@ -14,6 +14,7 @@
 
 #include "Harness.h"
 #include "control/mirxRotationBtn.h"
+#include "platform/Input.h"
 #include "tests/support/Probes.h"
 
 using namespace mirx;
@@ -221,8 +222,8 @@ class World {
       }
       checkAll();
     }
-    h.truth(TControl::CaptureControl() == nullptr, "no capture once everything is freed");
-    h.truth(TWinControl::MouseControl() == nullptr, "no mouse control once everything is freed");
+    h.truth(Input().CaptureControl() == nullptr, "no capture once everything is freed");
+    h.truth(Input().MouseControl() == nullptr, "no mouse control once everything is freed");
   }
 
  private:
@@ -533,8 +534,8 @@ class World {
     if (!m.dragging) return;
     const int16_t nx = static_cast<int16_t>(x);
     const int16_t ny = static_cast<int16_t>(y);
-    const int32_t dx = int32_t{nx} - m.lastX;
-    const int32_t dy = int32_t{ny} - m.lastY;
+    const int16_t dx = static_cast<int16_t>(nx - m.lastX);
+    const int16_t dy = static_cast<int16_t>(ny - m.lastY);
     m.lastX = nx;
     m.lastY = ny;
     const int64_t sum = int64_t{m.offset} + (m.orientation == orHorizontal ? dx : -dy);
@@ -649,7 +650,7 @@ class World {
       if (found && (!capture || found == capture))
         if (Entry* e = entryOf(found); e && !e->m.designing && e->m.hasEvents) e->expected += "e;";
     }
-    TWinControl::CheckMouseEnterLeave(w, p);
+    Input().CheckMouseEnterLeave(w, p);
   }
 
   // Redraws one wheel and compares its window's surface with a snapshot: only the wheel's
@@ -785,8 +786,8 @@ class World {
       for (const TRect& r : w.shown) h.truth(r.Intersect(all) == r, "reported change on surface");
       w.shown.clear();
     }
-    h.truth(TControl::CaptureControl() == capture, "capture control");
-    h.truth(TWinControl::MouseControl() == mouse, "mouse control");
+    h.truth(Input().CaptureControl() == capture, "capture control");
+    h.truth(Input().MouseControl() == mouse, "mouse control");
   }
 };
 
@@ -794,7 +795,7 @@ class WheelRandomTest : public ::testing::TestWithParam<uint32_t> {};
 
 TEST_P(WheelRandomTest, ModelAgreesAfterEveryStep) {
   Harness h(GetParam());
-  TWinControl::CheckMouseEnterLeave(nullptr, std::nullopt);
+  Input().CheckMouseEnterLeave(nullptr, std::nullopt);
   {
     World world(h);
     for (int i = 0; i < 4000 && !HasFailure(); ++i) world.step();
