@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <numbers>
 
 #include "platform/Registry.h"
@@ -193,12 +192,11 @@ void TMirxRotationBtn::Redraw() {
       // A copying solid pen paints row y from a to W - a - 1: store those pixels directly.
       const TPen& pen = c.Pen();
       const bool plain = pen.Mode() == pmCopy && pen.Style() == psSolid && a < W - a;
-      const uint32_t pixel = ColorToPixel(pen.Color());
       int last = -1;
       for (int y = a; y <= H - a - 1; ++y) {
         if (arcs.phase(static_cast<size_t>(y), FOffset_, shiftMod) < notchwidth_) {
           if (plain) {
-            std::fill_n(bitmap_->ScanLine(y) + a, W - 2 * a, pixel);
+            bitmap_->FillSpan(y, a, W - a, pen.Color());
             last = y;
           } else {
             c.MoveTo(a, y);
@@ -238,36 +236,32 @@ void TMirxRotationBtn::Redraw() {
   if (Parent() && visible()) Canvas().Draw(0, 0, *bitmap_);
 }
 
-// The notch columns of a horizontal wheel whose notch area is plain background: the pixels of
-// row a are painted as the column lines would paint them, then row a is copied, whole, to
-// rows a + 1 to H - a - 1. The pen ends where the last column's line would leave it.
+// The notch columns of a horizontal wheel whose notch area is plain background: row a is
+// painted as the column lines would paint it, one span per band of notched columns, then
+// copied to rows a + 1 to H - a - 1. The pen ends where the last column's line would leave it.
 void TMirxRotationBtn::drawNotchRow(TCanvas& c, const ArcCache& arcs, int32_t b, int a, int W,
                                     int H) {
   TPen& pen = c.Pen();
   const bool plain = pen.Mode() == pmCopy && pen.Style() == psSolid;
-  const uint32_t pixel = ColorToPixel(pen.Color());
-  uint32_t* row = bitmap_->ScanLine(a);
   int last = -1;
+  int bandStart = -1;  // first column of the band of notched columns under way
   const int32_t shiftMod = b >= 0 ? b % arcs.period : -1;
   for (int x = a; x <= W - a - 1; ++x) {
     if (arcs.phase(static_cast<size_t>(x), b, shiftMod) < notchwidth_) {
-      if (plain) {
-        row[x] = pixel;
-      } else {
+      if (!plain) {
         c.MoveTo(x, a);
         c.LineTo(x, a + 1);
+      } else if (bandStart < 0) {
+        bandStart = x;
       }
       last = x;
+    } else if (bandStart >= 0) {
+      bitmap_->FillSpan(a, bandStart, x, pen.Color());
+      bandStart = -1;
     }
   }
-  // The rows lie one after another: copy row a, then the two rows made so far, and so on.
-  const size_t rowPixels = static_cast<size_t>(W);
-  const size_t rows = static_cast<size_t>(H - 2 * a);
-  for (size_t done = 1; done < rows;) {
-    const size_t n = std::min(done, rows - done);
-    std::memcpy(row + done * rowPixels, row, n * rowPixels * sizeof(uint32_t));
-    done += n;
-  }
+  if (bandStart >= 0) bitmap_->FillSpan(a, bandStart, W - a, pen.Color());
+  bitmap_->RepeatRow(a, a + 1, H - a);
   if (last >= 0) c.MoveTo(last, H - a);
 }
 

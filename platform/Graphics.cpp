@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "platform/qt/QtText.h"
 
@@ -132,6 +133,45 @@ inline void plotPixel(uint32_t& dst, uint32_t pixel, TPenMode mode) {
   }
 }
 
+// Stores `pixel` into dst[0 .. n), sixteen bytes at a time where there are four pixels.
+inline void fillPixels(uint32_t* dst, size_t n, uint32_t pixel) {
+  if (n < 4) {
+    for (size_t i = 0; i < n; ++i) dst[i] = pixel;
+    return;
+  }
+  using Quad = uint32_t __attribute__((vector_size(16)));
+  const Quad quad = {pixel, pixel, pixel, pixel};
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::memcpy(dst + i, &quad, sizeof quad);
+    std::memcpy(dst + i + 4, &quad, sizeof quad);
+  }
+  if (i + 4 <= n) {
+    std::memcpy(dst + i, &quad, sizeof quad);
+    i += 4;
+  }
+  // The last few pixels as one store of the last four, over some that are done already.
+  if (i < n) std::memcpy(dst + n - 4, &quad, sizeof quad);
+}
+
+// Copies `rows` rows of `width` pixels from src to dst, each row `srcStride` or `dstStride`
+// pixels after the one before. Source and destination may overlap: the rows are taken in the
+// order that reads each one before anything is stored over it.
+void copyPixelRows(uint32_t* dst, size_t dstStride, const uint32_t* src, size_t srcStride,
+                   size_t width, size_t rows) {
+  if (width == 0 || rows == 0 || dst == src) return;
+  const size_t bytes = width * sizeof(uint32_t);
+  if (dstStride == width && srcStride == width) {
+    std::memmove(dst, src, bytes * rows);
+    return;
+  }
+  if (std::less<const uint32_t*>{}(src, dst)) {
+    for (size_t i = rows; i-- > 0;) std::memmove(dst + i * dstStride, src + i * srcStride, bytes);
+  } else {
+    for (size_t i = 0; i < rows; ++i) std::memmove(dst + i * dstStride, src + i * srcStride, bytes);
+  }
+}
+
 // Calls fn(rect) for each part of r (buffer coordinates) that the target lets us paint.
 template <class Fn>
 void forEachPart(const TCanvasTarget& t, const TRect& r, Fn&& fn) {
@@ -159,24 +199,17 @@ void TCanvas::fill(const TCanvasTarget& t, const TRect& r, uint32_t pixel) {
   forEachPart(t, r, [&](const TRect& p) {
     const size_t w = static_cast<size_t>(p.Width());
     const size_t stride = static_cast<size_t>(t.stride);
-    const int rows = p.Height();
+    const size_t rows = static_cast<size_t>(p.Height());
     uint32_t* const row = t.bits + static_cast<size_t>(p.Top) * stride + p.Left;
-    if (w == 1) {
+    if (w == stride) {
+      // Whole rows lie one after another: one fill.
+      fillPixels(row, w * rows, pixel);
+    } else if (w == 1) {
       // A column, as vertical lines draw it: one store per row.
-      for (int i = 0; i < rows; ++i) row[static_cast<size_t>(i) * stride] = pixel;
-      return;
+      for (size_t i = 0; i < rows; ++i) row[i * stride] = pixel;
+    } else {
+      for (size_t i = 0; i < rows; ++i) fillPixels(row + i * stride, w, pixel);
     }
-    // Fill the first row, long ones by doubling what is already filled, then copy it down:
-    // memcpy moves whole vectors at a time, but costs a call for each piece.
-    const size_t seed = w <= 64 ? w : 8;
-    std::fill_n(row, seed, pixel);
-    for (size_t done = seed; done < w;) {
-      const size_t n = std::min(done, w - done);
-      std::memcpy(row + done, row, n * sizeof(uint32_t));
-      done += n;
-    }
-    for (int i = 1; i < rows; ++i)
-      std::memcpy(row + static_cast<size_t>(i) * stride, row, w * sizeof(uint32_t));
   });
 }
 
@@ -370,6 +403,53 @@ void TBitmap::SetSize(int w, int h) {
   width_ = w;
   height_ = h;
   pixels_.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+}
+
+void TBitmap::FillSpan(int y, int x0, int x1, TColor c) {
+  if (y < 0 || y >= height_) return;
+  x0 = std::max(x0, 0);
+  x1 = std::min(x1, width_);
+  if (x1 <= x0) return;
+  fillPixels(ScanLine(y) + x0, static_cast<size_t>(x1 - x0), ColorToPixel(c));
+}
+
+void TBitmap::RepeatRow(int from, int y0, int y1) {
+  if (from < 0 || from >= height_ || width_ == 0) return;
+  const size_t w = static_cast<size_t>(width_);
+  // Rows lo .. hi - 1 from row `from`: the first one copied, then the rows made so far copied
+  // on after them in one piece, doubling each time.
+  const auto run = [&](int lo, int hi) {
+    if (hi <= lo) return;
+    uint32_t* first = ScanLine(lo);
+    std::memcpy(first, ScanLine(from), w * sizeof(uint32_t));
+    const size_t rows = static_cast<size_t>(hi - lo);
+    for (size_t done = 1; done < rows;) {
+      const size_t n = std::min(done, rows - done);
+      std::memcpy(first + done * w, first, n * w * sizeof(uint32_t));
+      done += n;
+    }
+  };
+  y0 = std::max(y0, 0);
+  y1 = std::min(y1, height_);
+  if (from >= y0 && from < y1) {
+    run(y0, from);
+    run(from + 1, y1);
+  } else {
+    run(y0, y1);
+  }
+}
+
+void TBitmap::CopyRows(int y, const TBitmap& source, int sourceY, int count) {
+  // Row i of the copy, 0 <= i < count, must lie inside both bitmaps.
+  const int64_t first = std::max({int64_t{0}, -int64_t{y}, -int64_t{sourceY}});
+  const int64_t last =
+      std::min({int64_t{count}, int64_t{height_} - y, int64_t{source.height_} - sourceY});
+  const int width = std::min(width_, source.width_);
+  if (last <= first || width <= 0) return;
+  copyPixelRows(ScanLine(static_cast<int>(y + first)), static_cast<size_t>(width_),
+                source.ScanLine(static_cast<int>(sourceY + first)),
+                static_cast<size_t>(source.width_), static_cast<size_t>(width),
+                static_cast<size_t>(last - first));
 }
 
 TCanvas& TBitmap::Canvas() {

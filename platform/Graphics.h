@@ -180,6 +180,18 @@ class TBitmap : public TObject {
   void setPixelFormat(TPixelFormat f) { format_ = f; }
   TCanvas& Canvas();
 
+  // Row operations for pictures composed row by row. They store pixels as a copying solid
+  // brush does, clip to the bitmap, and leave the canvas (pen, brush, pen position) alone.
+
+  // Paints pixels x0 .. x1 - 1 of row y with c; nothing where x1 <= x0.
+  void FillSpan(int y, int x0, int x1, TColor c);
+  // Copies row `from` onto each of the rows y0 .. y1 - 1; row `from` itself stays as it is.
+  void RepeatRow(int from, int y0, int y1);
+  // Copies `count` rows of `source`, from its row sourceY on, onto this bitmap's rows from y
+  // on, over the width the two share. The source may be this bitmap: overlapping rows come
+  // out as they were before the copy.
+  void CopyRows(int y, const TBitmap& source, int sourceY, int count);
+
   uint32_t* ScanLine(int y) { return pixels_.data() + static_cast<size_t>(y) * width_; }
   const uint32_t* ScanLine(int y) const { return pixels_.data() + static_cast<size_t>(y) * width_; }
   // The colour at (x, y), 0x00BBGGRR; callers keep to the bitmap.

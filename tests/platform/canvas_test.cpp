@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <set>
 #include <string>
@@ -325,6 +326,191 @@ TEST(Bitmap, DrawsOverItsWholeAreaAfterEachResize) {
       for (int x = 0; x < sz.cx; ++x)
         ASSERT_EQ(b.pixel(x, y), y == sz.cy - 1 ? kInk : kFill)
             << sz.cx << "x" << sz.cy << " at (" << x << "," << y << ")";
+  }
+}
+
+// Every width from 0 to past two vector stores, as part of a row and as whole rows, so each
+// path of the fill (short, vector-wide with a tail, one fill over contiguous rows) is met.
+TEST(FillRect, EveryWidthFillsExactlyItsRectangle) {
+  for (int w = 0; w <= 21; ++w) {
+    for (const int left : {0, 1, 3}) {
+      const int sheetWidth = left == 0 && w > 0 ? w : 24;  // left 0: the rows are whole
+      Sheet s(sheetWidth, 5);
+      s.canvas().Brush().setColor(kFill);
+      s.canvas().FillRect({left, 1, left + w, 4});
+      EXPECT_EQ(changed(s.bmp, kPaper), rectCells(left, 1, std::min(left + w, sheetWidth), 4))
+          << "width " << w << " from " << left << " on a sheet " << sheetWidth << " wide";
+      for (int y = 1; y < 4; ++y)
+        for (int x = left; x < std::min(left + w, sheetWidth); ++x)
+          ASSERT_EQ(s.bmp.pixel(x, y), kFill);
+    }
+  }
+}
+
+// ---- row operations ----
+
+// Fills a bitmap so that every pixel tells its place.
+void tag(TBitmap& b) {
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x) b.ScanLine(y)[x] = ColorToPixel(tagColour(x, y));
+}
+
+// Rows as text, one tag per pixel: "r3" for row 3 as tagged, "x" for the fill colour.
+std::string rowsOf(const TBitmap& b, TColor fill) {
+  std::string s;
+  for (int y = 0; y < b.Height(); ++y) {
+    if (y) s += ' ';
+    // A row that is one tagged row throughout, or the fill throughout, is named so.
+    std::string name;
+    for (int from = 0; from < 64 && name.empty(); ++from) {
+      bool same = true;
+      for (int x = 0; x < b.Width() && same; ++x) same = b.pixel(x, y) == tagColour(x, from);
+      if (same) name = "r" + std::to_string(from);
+    }
+    if (name.empty()) {
+      bool same = true;
+      for (int x = 0; x < b.Width() && same; ++x) same = b.pixel(x, y) == fill;
+      name = same ? "x" : "?";
+    }
+    s += name;
+  }
+  return s;
+}
+
+TEST(BitmapRows, FillSpanPaintsItsPartOfTheRowClipped) {
+  struct Case {
+    int y, x0, x1;
+    int from, to;  // what is painted, on row y
+  };
+  const Case cases[] = {
+      {2, 3, 9, 3, 9},
+      {0, 0, 30, 0, 30},
+      {4, -5, 2, 0, 2},
+      {1, 25, 40, 25, 30},
+      {3, 7, 7, 0, 0},
+      {3, 9, 4, 0, 0},
+      {-1, 0, 30, 0, 0},
+      {5, 0, 30, 0, 0},
+      {2, -40, -30, 0, 0},
+      {2, 31, 50, 0, 0},
+      {1, 5, 6, 5, 6},
+      {1, 5, 8, 5, 8},
+      {1, 5, 9, 5, 9},
+      {1, 5, 14, 5, 14},
+      {1, 5, 22, 5, 22},
+      {1, 1, 24, 1, 24},
+      {2, INT32_MIN, INT32_MAX, 0, 30},
+  };
+  for (const Case& c : cases) {
+    Sheet s(30, 5);
+    s.bmp.FillSpan(c.y, c.x0, c.x1, kInk);
+    PointSet expected;
+    for (int x = c.from; x < c.to; ++x) expected.insert({x, c.y});
+    EXPECT_EQ(changed(s.bmp, kPaper), expected) << c.y << ": " << c.x0 << ".." << c.x1;
+    for (const Point& p : expected) EXPECT_EQ(s.bmp.pixel(p.first, p.second), kInk);
+  }
+  // Colours go through the same conversion as the brush's: system colours resolve, the high
+  // byte of any other value is dropped.
+  Sheet s(6, 1);
+  s.bmp.FillSpan(0, 0, 3, clBtnFace);
+  s.bmp.FillSpan(0, 3, 6, 0xAB123456);
+  EXPECT_EQ(s.bmp.pixel(0, 0), ColorToRGB(clBtnFace));
+  EXPECT_EQ(s.bmp.pixel(5, 0), 0x123456u);
+  s.canvas().Brush().setColor(clBtnFace);
+  s.canvas().FillRect({3, 0, 4, 1});
+  EXPECT_EQ(s.bmp.ScanLine(0)[3], s.bmp.ScanLine(0)[0]);
+}
+
+TEST(BitmapRows, RepeatRowCopiesOneRowOntoARangeClipped) {
+  struct Case {
+    int from, y0, y1;
+    const char* rows;
+  };
+  const Case cases[] = {
+      {0, 1, 8, "r0 r0 r0 r0 r0 r0 r0 r0"},
+      {1, 2, 5, "r0 r1 r1 r1 r1 r5 r6 r7"},
+      {7, 0, 3, "r7 r7 r7 r3 r4 r5 r6 r7"},
+      {3, 0, 8, "r3 r3 r3 r3 r3 r3 r3 r3"},  // the row itself lies in the range
+      {5, 5, 6, "r0 r1 r2 r3 r4 r5 r6 r7"},  // only the row itself
+      {2, -4, 2, "r2 r2 r2 r3 r4 r5 r6 r7"},
+      {6, 4, 99, "r0 r1 r2 r3 r6 r6 r6 r6"},
+      {4, 6, 3, "r0 r1 r2 r3 r4 r5 r6 r7"},   // empty range
+      {-1, 0, 8, "r0 r1 r2 r3 r4 r5 r6 r7"},  // no such row
+      {8, 0, 8, "r0 r1 r2 r3 r4 r5 r6 r7"},
+      {0, INT32_MIN, INT32_MAX, "r0 r0 r0 r0 r0 r0 r0 r0"},
+  };
+  for (const Case& c : cases) {
+    TBitmap b;
+    b.SetSize(5, 8);
+    tag(b);
+    b.RepeatRow(c.from, c.y0, c.y1);
+    EXPECT_EQ(rowsOf(b, kPaper), c.rows) << c.from << " onto " << c.y0 << ".." << c.y1;
+  }
+  // Ranges of every length, which the copy builds by doubling what it has made.
+  for (int n = 1; n <= 40; ++n) {
+    TBitmap b;
+    b.SetSize(3, n + 2);
+    tag(b);
+    b.RepeatRow(0, 1, n + 1);
+    for (int y = 1; y <= n; ++y)
+      for (int x = 0; x < 3; ++x) ASSERT_EQ(b.pixel(x, y), tagColour(x, 0)) << n << " rows";
+    EXPECT_EQ(b.pixel(2, n + 1), tagColour(2, n + 1)) << n << " rows";
+  }
+}
+
+TEST(BitmapRows, CopyRowsTakesTheSharedWidthAndClipsBothBitmaps) {
+  TBitmap src;
+  src.SetSize(4, 6);
+  tag(src);
+  struct Case {
+    int y, sourceY, count;
+    std::vector<int> rows;  // for each row of the destination, its source row or -1
+  };
+  const Case cases[] = {
+      {0, 0, 6, {0, 1, 2, 3, 4, 5, -1}},
+      {2, 1, 3, {-1, -1, 1, 2, 3, -1, -1}},
+      {-2, 0, 5, {2, 3, 4, -1, -1, -1, -1}},
+      {1, -3, 6, {-1, -1, -1, -1, 0, 1, 2}},
+      {4, 0, 10, {-1, -1, -1, -1, 0, 1, 2}},
+      {0, 5, 4, {5, -1, -1, -1, -1, -1, -1}},
+      {0, 0, 0, {-1, -1, -1, -1, -1, -1, -1}},
+      {0, 0, -3, {-1, -1, -1, -1, -1, -1, -1}},
+      {7, 0, 6, {-1, -1, -1, -1, -1, -1, -1}},
+      {INT32_MIN, INT32_MAX, INT32_MAX, {-1, -1, -1, -1, -1, -1, -1}},
+      {INT32_MAX, INT32_MIN, INT32_MAX, {-1, -1, -1, -1, -1, -1, -1}},
+  };
+  for (const int width : {6, 4, 2}) {
+    for (const Case& c : cases) {
+      Sheet dst(width, 7);
+      dst.bmp.CopyRows(c.y, src, c.sourceY, c.count);
+      for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < width; ++x) {
+          const int from = c.rows[size_t(y)];
+          const TColor want = from >= 0 && x < 4 ? tagColour(x, from) : kPaper;
+          ASSERT_EQ(dst.bmp.pixel(x, y), want)
+              << "width " << width << ", rows to " << c.y << " from " << c.sourceY << " count "
+              << c.count << ", pixel (" << x << "," << y << ")";
+        }
+    }
+  }
+}
+
+TEST(BitmapRows, CopyRowsWithinOneBitmapKeepsWhatItReads) {
+  struct Case {
+    int y, sourceY, count;
+    const char* rows;
+  };
+  const Case cases[] = {
+      {1, 0, 5, "r0 r0 r1 r2 r3 r4"}, {0, 1, 5, "r1 r2 r3 r4 r5 r5"},
+      {2, 0, 4, "r0 r1 r0 r1 r2 r3"}, {0, 3, 3, "r3 r4 r5 r3 r4 r5"},
+      {2, 2, 3, "r0 r1 r2 r3 r4 r5"},
+  };
+  for (const Case& c : cases) {
+    TBitmap b;
+    b.SetSize(7, 6);
+    tag(b);
+    b.CopyRows(c.y, b, c.sourceY, c.count);
+    EXPECT_EQ(rowsOf(b, kPaper), c.rows) << c.sourceY << " to " << c.y << " count " << c.count;
   }
 }
 
