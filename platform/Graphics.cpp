@@ -349,11 +349,23 @@ void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
   const int ox = x + t.origin.X;
   const int oy = y + t.origin.Y;
   const TRect dev = Bounds(ox, oy, bitmap.Width(), bitmap.Height());
+  const size_t stride = static_cast<size_t>(t.stride);
+  const size_t srcStride = static_cast<size_t>(bitmap.Width());
+  const uint32_t* source = bitmap.Width() > 0 ? bitmap.ScanLine(0) : nullptr;
+  // A bitmap drawn onto the buffer it lives in, in several parts: a part copied early could
+  // store over pixels that a later part still has to read, so those read from a copy.
+  std::vector<uint32_t> before;
+  const uint32_t* bufferEnd = t.bits + stride * static_cast<size_t>(t.height);
+  const std::less<const uint32_t*> below;
+  if (t.parts && t.parts->size() > 1 && source && below(source, bufferEnd) &&
+      below(t.bits, source + srcStride * static_cast<size_t>(bitmap.Height()))) {
+    before.assign(source, source + srcStride * static_cast<size_t>(bitmap.Height()));
+    source = before.data();
+  }
   forEachPart(t, dev, [&](const TRect& p) {
-    const size_t bytes = static_cast<size_t>(p.Width()) * sizeof(uint32_t);
-    for (int py = p.Top; py < p.Bottom; ++py)
-      std::memcpy(t.bits + static_cast<size_t>(py) * t.stride + p.Left,
-                  bitmap.ScanLine(py - oy) + (p.Left - ox), bytes);
+    copyPixelRows(t.bits + static_cast<size_t>(p.Top) * stride + p.Left, stride,
+                  source + static_cast<size_t>(p.Top - oy) * srcStride + (p.Left - ox), srcStride,
+                  static_cast<size_t>(p.Width()), static_cast<size_t>(p.Height()));
   });
   changed(dev.Intersect(t.clip));
 }

@@ -514,6 +514,57 @@ TEST(BitmapRows, CopyRowsWithinOneBitmapKeepsWhatItReads) {
   }
 }
 
+// A bitmap drawn onto its own canvas, moved every way, shows its old picture at the new place
+// and keeps its old pixels where the moved picture does not reach.
+TEST(Draw, ABitmapOntoItsOwnCanvasMovesItsOldPicture) {
+  TBitmap column;
+  column.SetSize(1, 6);
+  for (int y = 0; y < 6; ++y) column.ScanLine(y)[0] = uint32_t(y + 1);
+  column.Canvas().Draw(0, 1, column);
+  std::vector<uint32_t> values;
+  for (int y = 0; y < 6; ++y) values.push_back(column.ScanLine(y)[0]);
+  EXPECT_EQ(values, (std::vector<uint32_t>{1, 1, 2, 3, 4, 5}));
+
+  for (int dy = -3; dy <= 3; ++dy)
+    for (int dx = -3; dx <= 3; ++dx) {
+      TBitmap b;
+      b.SetSize(9, 7);
+      tag(b);
+      b.Canvas().Draw(dx, dy, b);
+      for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 9; ++x) {
+          const int sx = x - dx, sy = y - dy;
+          const bool moved = sx >= 0 && sx < 9 && sy >= 0 && sy < 7;
+          ASSERT_EQ(b.pixel(x, y), moved ? tagColour(sx, sy) : tagColour(x, y))
+              << "moved by (" << dx << "," << dy << "), pixel (" << x << "," << y << ")";
+        }
+    }
+}
+
+// While painting, a control's canvas keeps to parts of the surface; a control that draws the
+// surface onto itself in several parts still shows the surface as it was before the draw.
+TEST(Draw, TheParentSurfaceOntoItselfInSeveralParts) {
+  struct Scroller : TGraphicControl {
+    using TGraphicControl::TGraphicControl;
+    void Paint() override { Canvas().Draw(1, 1, Parent()->Surface()); }
+  };
+  TWinControl window(nullptr);
+  window.SetBounds(0, 0, 9, 7);
+  auto* control = new Scroller(&window);
+  control->setParent(&window);
+  control->SetBounds(0, 0, 9, 7);
+  tag(window.Surface());
+  const std::vector<TRect> parts = {{0, 0, 9, 3}, {0, 3, 6, 7}};
+  control->PaintIn(parts);
+  for (int y = 0; y < 7; ++y)
+    for (int x = 0; x < 9; ++x) {
+      const bool inParts = y < 3 || x < 6;
+      const bool moved = inParts && x >= 1 && y >= 1;
+      ASSERT_EQ(window.Surface().pixel(x, y), moved ? tagColour(x - 1, y - 1) : tagColour(x, y))
+          << "pixel (" << x << "," << y << ")";
+    }
+}
+
 // ---- text ----
 
 struct TextFixture : testing::Test {
