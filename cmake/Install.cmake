@@ -3,7 +3,7 @@
 # configuration, so that other programs can find_package(Mirx) and link Mirx::control.
 include(CMakePackageConfigHelpers)
 
-install(TARGETS mirx_platform mirx_control EXPORT MirxTargets
+install(TARGETS mirx_platform mirx_qt mirx_qt_start mirx_control EXPORT MirxTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 file(GLOB mirx_platform_headers "${PROJECT_SOURCE_DIR}/platform/*.h")

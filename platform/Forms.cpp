@@ -6,8 +6,8 @@
 
 #include "platform/Input.h"
 #include "platform/StdCtrls.h"
-#include "platform/qt/QtApp.h"
-#include "platform/qt/QtForms.h"
+#include "platform/backend/Backend.h"
+#include "platform/backend/Guard.h"
 
 namespace mirx {
 
@@ -40,7 +40,7 @@ TApplication* Application = new TApplication(nullptr);
 
 TForm::TForm(TComponent* owner) : TWinControl(owner) {
   Application->Initialize();
-  peer_ = backend::createFormPeer(*this);
+  peer_ = backend::current().createFormPeer(*this);
   setVisible(false);
   SetBounds(0, 0, 320, 240);
 }
@@ -80,7 +80,7 @@ void TForm::Close() {
 }
 
 void TForm::Loaded() {
-  ScaleForDpi(backend::screenDpi());
+  ScaleForDpi(backend::current().screenDpi());
   for (int i = 0; i < ComponentCount(); ++i) Components(i)->Loaded();
 }
 
@@ -183,10 +183,11 @@ TApplication::~TApplication() = default;
 
 void TApplication::Initialize() {
   if (initialized_) return;
-  initialized_ = true;
-  backend::ensureApplication(false);
-  backend::setIdleHandler(&applicationIdle);
+  backend::Backend& b = backend::current();
+  b.ensureApplication(false);
+  b.setIdleHandler(&applicationIdle);
   RegisterStandardClasses();
+  initialized_ = true;
 }
 
 void TApplication::formCreated(TForm* form) {
@@ -199,17 +200,17 @@ void TApplication::Run() {
   backend::guarded([this] { mainForm_->Show(); });
   if (terminated_) return;
   running_ = true;
-  backend::runLoop();
+  backend::current().runLoop();
   running_ = false;
 }
 
 void TApplication::Terminate() {
   terminated_ = true;
-  if (running_) backend::quitLoop();
+  if (running_) backend::current().quitLoop();
 }
 
 void TApplication::ProcessMessages() {
-  backend::processEvents();
+  backend::current().processEvents();
 }
 
 void TApplication::Idle() {
@@ -246,7 +247,7 @@ void TApplication::HandleException(const std::exception& e) {
   if (OnException) {
     OnException(this, e);
   } else {
-    backend::messageBox(e.what(), true);
+    backend::current().messageBox(e.what(), true);
   }
 }
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <functional>
 
-#include "platform/qt/QtText.h"
+#include "platform/backend/Backend.h"
 
 namespace mirx {
 
@@ -334,14 +334,14 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
 void TCanvas::TextOut(int x, int y, const std::string& text) {
   const TCanvasTarget t = target();
   const bool opaque = brush_.Style() != bsClear;
-  const backend::TextPainted done =
-      backend::drawText(t, x + t.origin.X, y + t.origin.Y, font_, text, opaque, brush_.Color());
+  const backend::TextPainted done = backend::current().drawText(
+      t, x + t.origin.X, y + t.origin.Y, font_, text, opaque, brush_.Color());
   penPos_ = {x + done.advance, y};
   changed(done.painted.Intersect(t.clip));
 }
 
 TSize TCanvas::TextExtent(const std::string& text) {
-  return backend::textExtent(font_, text);
+  return backend::current().textExtent(font_, text);
 }
 
 void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {

@@ -3,7 +3,7 @@
 
 #include <climits>
 
-#include "platform/qt/QtForms.h"
+#include "platform/backend/Backend.h"
 
 namespace mirx {
 
@@ -64,7 +64,7 @@ const PropertyTable& TLabel::classProperties() {
 // ---- TButton ----
 
 TButton::TButton(TComponent* owner) : TWinControl(owner) {
-  peer_ = backend::createButtonPeer(*this);
+  peer_ = backend::current().createButtonPeer(*this);
   SetBounds(0, 0, 75, 25);
   peer_->setFont(Font());
 }

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/qt/QtApp.h"
-
+// The Qt application, its event loop and idle work, message boxes and the screen.
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEventLoop>
@@ -8,7 +7,8 @@
 #include <QPointer>
 #include <QScreen>
 #include <cmath>
-#include <cstdio>
+
+#include "platform/qt/QtBackend.h"
 
 namespace mirx {
 
@@ -16,12 +16,11 @@ namespace backend {
 
 namespace {
 void (*gIdle)() = nullptr;
-void (*gError)(const std::exception&) = nullptr;
 QPointer<QEventLoop> gLoop;
 bool gInIdle = false;
 }  // namespace
 
-void ensureApplication(bool offscreenByDefault) {
+void ensureQtApplication(bool offscreenByDefault) {
   if (QCoreApplication::instance()) return;
   if (offscreenByDefault && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -46,7 +45,11 @@ void ensureApplication(bool offscreenByDefault) {
   }
 }
 
-void runLoop() {
+void QtBackend::ensureApplication(bool offscreenByDefault) {
+  ensureQtApplication(offscreenByDefault);
+}
+
+void QtBackend::runLoop() {
   QEventLoop loop;
   QPointer<QEventLoop> outer = gLoop;
   gLoop = &loop;
@@ -54,48 +57,30 @@ void runLoop() {
   gLoop = outer;
 }
 
-void quitLoop() {
+void QtBackend::quitLoop() {
   if (gLoop) gLoop->quit();
 }
 
-void processEvents() {
+void QtBackend::processEvents() {
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-void setIdleHandler(void (*handler)()) {
+void QtBackend::setIdleHandler(void (*handler)()) {
   gIdle = handler;
 }
 
-void setErrorHandler(void (*handler)(const std::exception&)) {
-  gError = handler;
-}
-
-void messageBox(const std::string& text, bool error) {
-  ensureApplication(false);
+void QtBackend::messageBox(const std::string& text, bool error) {
+  ensureQtApplication(false);
   QMessageBox box(error ? QMessageBox::Critical : QMessageBox::NoIcon,
                   QCoreApplication::applicationName(), QString::fromStdString(text),
                   QMessageBox::Ok, QApplication::activeWindow());
   box.exec();
 }
 
-int screenDpi() {
-  ensureApplication(false);
+int QtBackend::screenDpi() {
+  ensureQtApplication(false);
   const QScreen* screen = QGuiApplication::primaryScreen();
   return screen ? static_cast<int>(std::lround(screen->logicalDotsPerInch())) : 96;
-}
-
-void reportError(const std::exception& e) noexcept {
-  try {
-    if (gError) {
-      gError(e);
-      return;
-    }
-  } catch (const std::exception& inner) {
-    std::fprintf(stderr, "error while reporting an error: %s\n", inner.what());
-  } catch (...) {
-    std::fprintf(stderr, "error while reporting an error\n");
-  }
-  std::fprintf(stderr, "%s\n", e.what());
 }
 
 }  // namespace backend

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/qt/QtText.h"
-
+// Text rendering and font metrics, done by Qt Gui.
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -11,17 +10,12 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/qt/QtApp.h"
+#include "platform/qt/QtBackend.h"
 #include "platform/qt/QtFont.h"
 
 namespace mirx {
 
 namespace backend {
-
-// The application is a widgets one, so forms can be made after text has been measured.
-void ensureGuiApplication() {
-  ensureApplication(true);
-}
 
 namespace {
 
@@ -54,7 +48,8 @@ const FontEntry& resolve(const TFont& f) {
   for (const FontEntry& e : cache)
     if (e.height == f.Height() && e.style == f.Style() && e.name == f.Name() && e.height != 0)
       return e;
-  ensureGuiApplication();
+  // The application is a widgets one, so forms can be made after text has been measured.
+  ensureQtApplication(true);
   FontEntry& e = cache[next];
   next = (next + 1) % 8;
   e.name = f.Name();
@@ -102,15 +97,15 @@ QFont qtFont(const TFont& font) {
   return resolve(font).font;
 }
 
-TSize textExtent(const TFont& font, const std::string& text) {
+TSize QtBackend::textExtent(const TFont& font, const std::string& text) {
   const FontEntry& e = resolve(font);
   QFontMetrics m(e.font);
   return {m.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<int>(text.size()))),
           e.ascent + e.descent};
 }
 
-TextPainted drawText(const TCanvasTarget& t, int x, int y, const TFont& font,
-                     const std::string& text, bool opaque, TColor background) {
+TextPainted QtBackend::drawText(const TCanvasTarget& t, int x, int y, const TFont& font,
+                                const std::string& text, bool opaque, TColor background) {
   const FontEntry& e = resolve(font);
   const QString s = QString::fromUtf8(text.data(), static_cast<int>(text.size()));
   QFontMetrics m(e.font);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Pixel rules of the canvas, the bitmap and the windowless control's canvas.
+// Pixel rules of the canvas, the bitmap and the windowless control's canvas, text aside.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,47 +12,13 @@
 
 #include "platform/Controls.h"
 #include "platform/Graphics.h"
+#include "tests/platform/CanvasProbes.h"
 #include "tests/support/Probes.h"
 
 using namespace mirx;
-using mirx::probes::fill;
+using namespace mirx::probes;
 
 namespace {
-
-using Point = std::pair<int, int>;
-using PointSet = std::set<Point>;
-
-constexpr TColor kPaper = 0xE0D0C0;
-constexpr TColor kInk = 0x2040F0;
-constexpr TColor kFill = 0x10A050;
-constexpr TColor kGuard = 0x5A5A5A;
-
-// A bitmap of the given size painted with one colour.
-struct Sheet {
-  TBitmap bmp;
-  Sheet(int w, int h, TColor c = kPaper) {
-    bmp.setPixelFormat(pf32bit);
-    bmp.SetSize(w, h);
-    fill(bmp, c);
-  }
-  TCanvas& canvas() { return bmp.Canvas(); }
-};
-
-// Every pixel whose colour differs from `background`.
-PointSet changed(const TBitmap& b, TColor background) {
-  PointSet s;
-  for (int y = 0; y < b.Height(); ++y)
-    for (int x = 0; x < b.Width(); ++x)
-      if (b.pixel(x, y) != background) s.insert({x, y});
-  return s;
-}
-
-PointSet rectCells(int l, int t, int r, int b) {
-  PointSet s;
-  for (int y = t; y < b; ++y)
-    for (int x = l; x < r; ++x) s.insert({x, y});
-  return s;
-}
 
 TColor expectedPenColour(TPenMode mode, TColor under, TColor pen) {
   switch (mode) {
@@ -565,97 +531,7 @@ TEST(Draw, TheParentSurfaceOntoItselfInSeveralParts) {
     }
 }
 
-// ---- text ----
-
-struct TextFixture : testing::Test {
-  Sheet s{90, 50};
-  TCanvas& cv = s.canvas();
-  void SetUp() override {
-    cv.Font().setName("arial");
-    cv.Font().setHeight(-16);
-    cv.Font().setColor(kInk);
-  }
-};
-
-TEST_F(TextFixture, ClearBrushInksOnlyInsideTheCellAtThePoint) {
-  cv.Brush().setStyle(bsClear);
-  const TSize cell = cv.TextExtent("Hgj");
-  ASSERT_GT(cell.cx, 0);
-  ASSERT_GT(cell.cy, 0);
-  cv.TextOut(7, 5, "Hgj");
-  const PointSet ink = changed(s.bmp, kPaper);
-  EXPECT_GT(ink.size(), 30u);
-  for (const Point& p : ink) {
-    EXPECT_GE(p.first, 7);
-    EXPECT_LT(p.first, 7 + cell.cx);
-    EXPECT_GE(p.second, 5);
-    EXPECT_LT(p.second, 5 + cell.cy);
-  }
-  EXPECT_EQ(cv.PenPos(), (TPoint{7 + cell.cx, 5}));
-}
-
-TEST_F(TextFixture, TextMovesWithThePoint) {
-  cv.Brush().setStyle(bsClear);
-  cv.TextOut(3, 2, "Hg");
-  const PointSet a = changed(s.bmp, kPaper);
-  fill(s.bmp, kPaper);
-  cv.TextOut(20, 9, "Hg");
-  PointSet shifted;
-  for (const Point& p : a) shifted.insert({p.first + 17, p.second + 7});
-  EXPECT_FALSE(a.empty());
-  EXPECT_EQ(changed(s.bmp, kPaper), shifted);
-}
-
-TEST_F(TextFixture, SolidBrushFillsTheCell) {
-  const TSize cell = cv.TextExtent("Hg");
-  cv.Brush().setStyle(bsSolid);
-  cv.Brush().setColor(kInk);  // text in the brush colour leaves a plain cell
-  cv.TextOut(6, 4, "Hg");
-  EXPECT_EQ(changed(s.bmp, kPaper), rectCells(6, 4, 6 + cell.cx, 4 + cell.cy));
-  for (const Point& p : rectCells(6, 4, 6 + cell.cx, 4 + cell.cy))
-    EXPECT_EQ(s.bmp.pixel(p.first, p.second), kInk);
-
-  fill(s.bmp, kPaper);
-  cv.Brush().setColor(kFill);
-  cv.TextOut(6, 4, "Hg");
-  EXPECT_EQ(changed(s.bmp, kPaper), rectCells(6, 4, 6 + cell.cx, 4 + cell.cy));
-  EXPECT_EQ(s.bmp.pixel(6, 4), kFill);
-  EXPECT_EQ(s.bmp.pixel(6 + cell.cx - 1, 4 + cell.cy - 1), kFill);
-}
-
-// A negative height is the character height without internal leading, so the cell is
-// taller; a positive height is the cell itself, as near as the font's sizes allow.
-TEST_F(TextFixture, NegativeAndPositiveHeights) {
-  std::vector<int> cellOfCharHeight(80, 0);
-  for (int p = 1; p < 80; ++p) {
-    cv.Font().setHeight(-p);
-    cellOfCharHeight[size_t(p)] = cv.TextHeight("Hg");
-    EXPECT_GE(cellOfCharHeight[size_t(p)], p) << "character height " << p;
-  }
-  EXPECT_GT(cellOfCharHeight[20], 20);
-  for (int h = 1; h <= 60; ++h) {
-    int nearest = 1000;
-    for (int p = 1; p < 80; ++p)
-      nearest = std::min(nearest, std::abs(cellOfCharHeight[size_t(p)] - h));
-    cv.Font().setHeight(h);
-    EXPECT_EQ(std::abs(cv.TextHeight("Hg") - h), nearest) << "cell height " << h;
-  }
-}
-
 // ---- the windowless control's canvas ----
-
-// A host window whose surface starts as a guard colour, with one windowless control on it.
-struct GuardedControl {
-  TWinControl host{nullptr};
-  TGraphicControl* control;
-  explicit GuardedControl(TRect bounds) {
-    host.SetBounds(0, 0, 40, 30);
-    control = new TGraphicControl(&host);
-    control->setParent(&host);
-    control->SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
-    fill(host.Surface(), kGuard);
-  }
-};
 
 struct ClipOp {
   const char* name;
@@ -733,7 +609,6 @@ const std::vector<ClipOp>& clipOps() {
          c.Draw(-7, -4, big.bmp);
        },
        true},
-      {"text over its corner", [](TCanvas& c) { c.TextOut(-5, -3, "Hello World"); }, true},
       {"pixels just outside",
        [](TCanvas& c) {
          for (const TPoint p : {TPoint{-1, 0}, TPoint{12, 0}, TPoint{0, -1}, TPoint{0, 9},

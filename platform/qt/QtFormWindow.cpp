@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "platform/qt/QtForms.h"
-
+// The form's top-level window: a QWidget that shows the form's surface and passes Qt's
+// pointer, paint, close and geometry events to the form.
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
@@ -8,18 +8,17 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QPushButton>
 #include <QRegion>
 #include <QWidget>
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 #include "platform/Forms.h"
 #include "platform/StdCtrls.h"
-#include "platform/qt/QtApp.h"
-#include "platform/qt/QtFont.h"
+#include "platform/backend/Guard.h"
+#include "platform/qt/QtBackend.h"
+#include "platform/qt/QtConvert.h"
 #include "platform/qt/QtPeers.h"
 
 namespace mirx {
@@ -27,64 +26,6 @@ namespace mirx {
 namespace backend {
 
 namespace {
-
-QRect toQRect(const TRect& r) {
-  return QRect(r.Left, r.Top, r.Width(), r.Height());
-}
-
-TRect toTRect(const QRect& r) {
-  return {r.x(), r.y(), r.x() + r.width(), r.y() + r.height()};
-}
-
-Qt::CursorShape cursorShape(TCursor c) {
-  switch (c) {
-    case crNone:
-      return Qt::BlankCursor;
-    case crCross:
-      return Qt::CrossCursor;
-    case crIBeam:
-      return Qt::IBeamCursor;
-    case crHourGlass:
-      return Qt::WaitCursor;
-    case crSizeAll:
-      return Qt::SizeAllCursor;
-    case crHandPoint:
-      return Qt::PointingHandCursor;
-    default:
-      return Qt::ArrowCursor;
-  }
-}
-
-std::optional<TMouseButton> mouseButton(Qt::MouseButton b) {
-  switch (b) {
-    case Qt::LeftButton:
-      return mbLeft;
-    case Qt::RightButton:
-      return mbRight;
-    case Qt::MiddleButton:
-      return mbMiddle;
-    default:
-      return std::nullopt;
-  }
-}
-
-TShiftState shiftState(const QMouseEvent& e) {
-  TShiftState s = 0;
-  const Qt::KeyboardModifiers m = e.modifiers();
-  if (m & Qt::ShiftModifier) s |= ssShift;
-  if (m & Qt::ControlModifier) s |= ssCtrl;
-  if (m & Qt::AltModifier) s |= ssAlt;
-  const Qt::MouseButtons b = e.buttons();
-  if (b & Qt::LeftButton) s |= ssLeft;
-  if (b & Qt::RightButton) s |= ssRight;
-  if (b & Qt::MiddleButton) s |= ssMiddle;
-  return s;
-}
-
-QPoint pointOf(const QMouseEvent& e) {
-  const QPointF p = e.position();
-  return QPoint(static_cast<int>(std::floor(p.x())), static_cast<int>(std::floor(p.y())));
-}
 
 // The form's buttons in focus order: by TabOrder, then by their order among the children.
 std::vector<TButton*> buttonsInTabOrder(const TForm& form) {
@@ -293,70 +234,18 @@ class FormPeerImpl final : public FormPeer {
   FormWidget* widget_;
 };
 
-class ButtonPeerImpl final : public ButtonPeer {
- public:
-  explicit ButtonPeerImpl(TButton& button) : widget_(new QPushButton()) {
-    widget_->setAutoDefault(false);
-    widget_->setFocusPolicy(Qt::StrongFocus);
-    QObject::connect(widget_.data(), &QPushButton::clicked,
-                     [&button] { guarded([&button] { button.Click(); }); });
-  }
-  // The window deletes its child widgets with it; the pointer then is null.
-  ~ButtonPeerImpl() override { delete widget_.data(); }
-
-  QPushButton* widget() const { return widget_.data(); }
-
-  void setWindow(FormPeer* window) override {
-    QWidget* parent = window ? static_cast<FormPeerImpl*>(window)->widget() : nullptr;
-    if (widget_->parentWidget() != parent) {
-      widget_->setParent(parent);
-      // A button added later lies above the earlier ones.
-      widget_->raise();
-    }
-    applyVisible();
-  }
-  void setBounds(const TRect& r) override { widget_->setGeometry(toQRect(r)); }
-  void setCaption(const std::string& caption) override {
-    widget_->setText(QString::fromStdString(caption));
-  }
-  void setFont(const TFont& font) override {
-    widget_->setFont(qtFont(font));
-    QPalette palette = widget_->palette();
-    palette.setColor(QPalette::ButtonText, QColor::fromRgb(ColorToPixel(font.Color())));
-    widget_->setPalette(palette);
-  }
-  void setVisible(bool visible) override {
-    visible_ = visible;
-    applyVisible();
-  }
-  void setEnabled(bool enabled) override { widget_->setEnabled(enabled); }
-  void setFocus() override { widget_->setFocus(Qt::OtherFocusReason); }
-  bool focused() const override { return widget_->window()->focusWidget() == widget_.data(); }
-
- private:
-  // Without a window the button is never shown: it would become a window of its own.
-  void applyVisible() { widget_->setVisible(visible_ && widget_->parentWidget() != nullptr); }
-
-  QPointer<QPushButton> widget_;
-  bool visible_ = true;
-};
-
 }  // namespace
 
-std::unique_ptr<FormPeer> createFormPeer(TForm& form) {
+std::unique_ptr<FormPeer> QtBackend::createFormPeer(TForm& form) {
   return std::make_unique<FormPeerImpl>(form);
 }
 
-std::unique_ptr<ButtonPeer> createButtonPeer(TButton& button) {
-  return std::make_unique<ButtonPeerImpl>(button);
+QWidget* windowWidget(FormPeer& window) {
+  return static_cast<FormPeerImpl&>(window).widget();
 }
 
 QWidget* widgetOf(const TForm& form) {
-  return form.peer() ? static_cast<FormPeerImpl*>(form.peer())->widget() : nullptr;
-}
-
-QPushButton* widgetOf(const TButton& button) {
-  return button.peer() ? static_cast<ButtonPeerImpl*>(button.peer())->widget() : nullptr;
+  return form.peer() ? windowWidget(*form.peer()) : nullptr;
 }
 
 }  // namespace backend

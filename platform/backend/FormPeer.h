@@ -1,18 +1,14 @@
 // SPDX-License-Identifier: MIT
-// The window-system side of forms and push buttons, behind interfaces free of Qt types.
+// The window-system side of a form: its top-level window, the cursor shown over it and the
+// keyboard focus among its buttons.
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
 
-#include "platform/Graphics.h"
 #include "platform/Types.h"
 
 namespace mirx {
-
-class TForm;
-class TButton;
 
 namespace backend {
 
@@ -39,24 +35,6 @@ class FormPeer {
   // Orders the keyboard focus chain of the buttons by their tab order.
   virtual void updateTabOrder() = 0;
 };
-std::unique_ptr<FormPeer> createFormPeer(TForm& form);
-
-// A push button: a native child window of its form's window.
-class ButtonPeer {
- public:
-  virtual ~ButtonPeer() = default;
-  // The window to live in, or none (the button is then not shown).
-  virtual void setWindow(FormPeer* window) = 0;
-  // Bounds in the client coordinates of the window.
-  virtual void setBounds(const TRect& r) = 0;
-  virtual void setCaption(const std::string& caption) = 0;
-  virtual void setFont(const TFont& font) = 0;
-  virtual void setVisible(bool visible) = 0;
-  virtual void setEnabled(bool enabled) = 0;
-  virtual void setFocus() = 0;
-  virtual bool focused() const = 0;
-};
-std::unique_ptr<ButtonPeer> createButtonPeer(TButton& button);
 
 }  // namespace backend
 

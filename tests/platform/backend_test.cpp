@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: MIT
+// The layer without a window-system backend, and with a stand-in one: what reaches the
+// backend, and the error a program gets when none is installed.
+#include "platform/backend/Backend.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Dialogs.h"
+#include "platform/Forms.h"
+#include "platform/Graphics.h"
+#include "platform/StdCtrls.h"
+
+using namespace mirx;
+
+namespace {
+
+constexpr const char* kNoBackend =
+    "No window-system backend is installed: link the program with the Qt backend (Mirx::qt)";
+
+// This program links no backend: forms, buttons, message boxes and text fail with one clear
+// error, and nothing is left half made.
+TEST(NoBackend, FormsButtonsBoxesAndTextFailWithOneClearError) {
+  ASSERT_FALSE(backend::installed());
+  TBitmap bmp;
+  bmp.SetSize(4, 4);
+  const std::vector<std::pair<const char*, std::function<void()>>> uses = {
+      {"TForm", [] { TForm form(nullptr); }},
+      {"TButton", [] { TButton button(nullptr); }},
+      {"ShowMessage", [] { ShowMessage("hello"); }},
+      {"TextOut", [&bmp] { bmp.Canvas().TextOut(0, 0, "x"); }},
+      {"TextExtent", [&bmp] { (void)bmp.Canvas().TextExtent("x"); }},
+      {"Application->Run", [] { Application->Run(); }},
+  };
+  for (const auto& [name, use] : uses) {
+    try {
+      use();
+      ADD_FAILURE() << name << " did not throw";
+    } catch (const Exception& e) {
+      EXPECT_STREQ(e.what(), kNoBackend) << name;
+    }
+  }
+  EXPECT_EQ(Application->ComponentCount(), 0);
+  EXPECT_EQ(Application->MainForm(), nullptr);
+}
+
+// A stand-in backend that records the calls it gets.
+class RecordingBackend final : public backend::Backend {
+ public:
+  std::vector<std::string> calls;
+  void ensureApplication(bool offscreen) override {
+    calls.push_back(std::string("ensureApplication ") + (offscreen ? "offscreen" : "screen"));
+  }
+  void runLoop() override { calls.push_back("runLoop"); }
+  void quitLoop() override { calls.push_back("quitLoop"); }
+  void processEvents() override { calls.push_back("processEvents"); }
+  void setIdleHandler(void (*handler)()) override {
+    calls.push_back(handler ? "setIdleHandler" : "setIdleHandler none");
+  }
+  void messageBox(const std::string& text, bool error) override {
+    calls.push_back("messageBox " + text + (error ? " error" : ""));
+  }
+  int screenDpi() override { return 96; }
+  TSize textExtent(const TFont&, const std::string& text) override {
+    calls.push_back("textExtent " + text);
+    return {7 * static_cast<int>(text.size()), 13};
+  }
+  backend::TextPainted drawText(const TCanvasTarget& t, int x, int y, const TFont&,
+                                const std::string& text, bool opaque, TColor) override {
+    calls.push_back("drawText " + text + " at " + std::to_string(x) + "," + std::to_string(y) +
+                    (opaque ? " opaque" : "") + " clip " + std::to_string(t.clip.Width()) + "x" +
+                    std::to_string(t.clip.Height()));
+    return {7 * static_cast<int>(text.size()), Bounds(x, y, 7, 13)};
+  }
+  std::unique_ptr<backend::FormPeer> createFormPeer(TForm&) override { return nullptr; }
+  std::unique_ptr<backend::ButtonPeer> createButtonPeer(TButton&) override { return nullptr; }
+};
+
+// The canvas hands text to the installed backend in buffer coordinates and moves its pen by
+// the advance the backend reports; message boxes go to it too.
+TEST(InstalledBackend, ReceivesTextAndMessageBoxes) {
+  RecordingBackend rec;
+  backend::install(&rec);
+  struct Uninstall {
+    ~Uninstall() { backend::install(nullptr); }
+  } uninstall;
+  ASSERT_TRUE(backend::installed());
+  ASSERT_EQ(&backend::current(), &rec);
+
+  TBitmap bmp;
+  bmp.SetSize(20, 10);
+  bmp.Canvas().Brush().setStyle(bsClear);
+  bmp.Canvas().TextOut(2, 3, "ab");
+  EXPECT_EQ(bmp.Canvas().PenPos(), (TPoint{16, 3}));
+  EXPECT_EQ(bmp.Canvas().TextExtent("abc"), (TSize{21, 13}));
+  ShowMessage("hello");
+  EXPECT_EQ(rec.calls, (std::vector<std::string>{"drawText ab at 2,3 clip 20x10", "textExtent abc",
+                                                 "messageBox hello"}));
+}
+
+}  // namespace
