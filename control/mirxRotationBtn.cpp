@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 
 #include "platform/Registry.h"
 
@@ -39,7 +40,9 @@ void TMirxRotationBtn::setOrientation(Torientation v) {
     setHeight(Width());
     setWidth(oldHeight);
   }
+  const bool turned = v != orientation_;
   orientation_ = v;
+  if (turned) NotifyAccessible(*this, acState);
   Redraw();
 }
 
@@ -79,8 +82,10 @@ void TMirxRotationBtn::setNotchSpacing(uint8_t v) {
 }
 
 void TMirxRotationBtn::setPosition(uint8_t v) {
+  const bool changed = v != position_;
   position_ = v;
   FOffset_ = int32_t{v} * pixelratio_;
+  if (changed) positionChanged();
   Redraw();
 }
 
@@ -89,6 +94,7 @@ void TMirxRotationBtn::setMaximum(uint8_t v) {
   if (v < position_) {
     position_ = v;
     FOffset_ = int32_t{v} * pixelratio_;
+    positionChanged();
   }
   FMaxOffset_ = int32_t{pixelratio_} * (int32_t{v} + 1) - 1;
   Redraw();
@@ -275,6 +281,7 @@ void TMirxRotationBtn::MouseDown(TMouseButton, TShiftState, int x, int y) {
 
 void TMirxRotationBtn::MouseUp(TMouseButton, TShiftState, int, int) {
   FDragging_ = false;
+  announcer_.gestureEnded();
 }
 
 void TMirxRotationBtn::MouseMove(TShiftState, int x, int y) {
@@ -303,9 +310,41 @@ void TMirxRotationBtn::TurnBy(int32_t pixels) {
   const uint8_t low = static_cast<uint8_t>(p & 0xFF);
   if (low != position_) {
     position_ = low;
+    positionChanged();
     if (onChange_) onChange_(this, position_);
   }
   Redraw();
+}
+
+void TMirxRotationBtn::positionChanged() {
+  announcer_.changed(FDragging_);
+}
+
+// ---- accessibility ----
+
+std::string TMirxRotationBtn::accessibleName() const {
+  return Hint().empty() ? Name() : Hint();
+}
+
+std::string TMirxRotationBtn::accessibleText() const {
+  return std::to_string(position_);
+}
+
+TAccessibleStates TMirxRotationBtn::accessibleStates() const {
+  return TGraphicControl::accessibleStates() |
+         (orientation_ == orHorizontal ? asHorizontal : asVertical);
+}
+
+std::optional<TAccessibleValue> TMirxRotationBtn::accessibleValue() const {
+  return TAccessibleValue{0, maximum_, 1, position_};
+}
+
+bool TMirxRotationBtn::setAccessibleValue(int v) {
+  const int32_t target = std::clamp(v, 0, int{maximum_});
+  // From the current offset to the first offset of the target position, so that a later
+  // drag goes on from there.
+  TurnBy(target * int32_t{pixelratio_} - FOffset_);
+  return true;
 }
 
 void TMirxRotationBtn::CMMouseEnter(TMessage&) {

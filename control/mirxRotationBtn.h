@@ -83,6 +83,19 @@ class TMirxRotationBtn : public TGraphicControl {
   // position, raises onChange; then redraws, changed or not.
   void TurnBy(int32_t pixels);
 
+  // Screen readers see a slider named by Hint, or by Name while Hint is empty, with the
+  // value 0..maximum in steps of 1 at position; its text is the position in decimal. Each
+  // change of position is announced (acValue), during a drag at most once every
+  // AccessibleValueInterval and always at the release.
+  TAccessibleRole accessibleRole() const override { return arSlider; }
+  std::string accessibleName() const override;
+  std::string accessibleText() const override;
+  TAccessibleStates accessibleStates() const override;
+  std::optional<TAccessibleValue> accessibleValue() const override;
+  // Turns the wheel to position v, clamped to 0..maximum, as a drag would: onChange when the
+  // position changes, then a redraw.
+  bool setAccessibleValue(int v) override;
+
   // Composes the picture in Bitmap(), runs the hook and copies the bitmap onto the wheel's
   // rectangle of the parent. Without a parent, or while hidden, the copy is skipped.
   void Redraw();
@@ -125,6 +138,7 @@ class TMirxRotationBtn : public TGraphicControl {
     }
   };
   const ArcCache& arcCache(int r, int length, int P);
+  void positionChanged();
   void drawNotchRow(TCanvas& c, const ArcCache& arcs, int32_t b, int a, int W, int H);
 
   std::unique_ptr<TBitmap> bitmap_;
@@ -151,6 +165,7 @@ class TMirxRotationBtn : public TGraphicControl {
 
   bool inHook_ = false;
   ArcCache arcs_;
+  TValueAnnouncer announcer_{*this};
 };
 
 }  // namespace mirx

@@ -47,6 +47,7 @@ TControl::~TControl() {
     parent_->removeControl(this);
     parent_ = nullptr;
   }
+  NotifyAccessible(*this, acDestroyed);
 }
 
 void TControl::setParent(TWinControl* parent) {
@@ -81,6 +82,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   height_ = height;
   Invalidate();
   boundsChanged();
+  NotifyAccessible(*this, acBounds);
 }
 
 bool TControl::showing() const {
@@ -102,6 +104,7 @@ void TControl::setVisible(bool v) {
   visible_ = v;
   Invalidate();
   visibleChanged();
+  NotifyAccessible(*this, v ? acShown : acHidden);
 }
 
 void TControl::setEnabled(bool v) {
@@ -109,6 +112,7 @@ void TControl::setEnabled(bool v) {
   enabled_ = v;
   Invalidate();
   enabledChanged();
+  NotifyAccessible(*this, v ? acEnabled : acDisabled);
 }
 
 void TControl::setCursor(TCursor c) {
@@ -119,10 +123,24 @@ void TControl::setCursor(TCursor c) {
 
 void TControl::cursorChanged() {}
 
+TAccessibleStates TControl::accessibleStates() const {
+  TAccessibleStates s = 0;
+  if (showing()) s |= asVisible;
+  if (enabled_) s |= asEnabled;
+  return s;
+}
+
 void TControl::setCaption(const std::string& c) {
   if (c == caption_) return;
   caption_ = c;
   captionChanged();
+  NotifyAccessible(*this, acName);
+}
+
+void TControl::setHint(const std::string& h) {
+  if (h == hint_) return;
+  hint_ = h;
+  NotifyAccessible(*this, acName);
 }
 
 void TControl::setColor(TColor c) {
@@ -256,11 +274,13 @@ TWinControl::~TWinControl() {
 
 void TWinControl::insertControl(TControl* c) {
   controls_.push_back(c);
+  NotifyAccessible(*c, acAdded);
 }
 
 void TWinControl::removeControl(TControl* c) {
   auto it = std::find(controls_.begin(), controls_.end(), c);
   if (it == controls_.end()) return;
+  NotifyAccessible(*c, acRemoved);
   controls_.erase(it);
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Accessibility.h"
 #include "platform/Classes.h"
 #include "platform/Graphics.h"
 #include "platform/Types.h"
@@ -85,7 +86,8 @@ class TControl : public TComponent {
   TCursor Cursor() const { return cursor_; }
   void setCursor(TCursor c);
   const std::string& Hint() const { return hint_; }
-  void setHint(const std::string& h) { hint_ = h; }
+  // Screen readers hear a change of the hint as a change of name (wheels are named by it).
+  void setHint(const std::string& h);
   THelpType HelpType() const { return helpType_; }
   void setHelpType(THelpType t) { helpType_ = t; }
   const std::string& HelpKeyword() const { return helpKeyword_; }
@@ -122,6 +124,17 @@ class TControl : public TComponent {
   TPoint ClientToParent(TPoint p) const { return {p.X + left_, p.Y + top_}; }
   // The window-like control at the top of the parent chain, or none.
   TWinControl* topWindow();
+
+  // What screen readers are told of the control (see platform/Accessibility.h). The base
+  // has no role, is named by its caption and holds no value.
+  virtual TAccessibleRole accessibleRole() const { return arNone; }
+  virtual std::string accessibleName() const { return caption_; }
+  virtual std::string accessibleText() const { return caption_; }
+  // Visible, enabled and focus states; range controls add their orientation.
+  virtual TAccessibleStates accessibleStates() const;
+  virtual std::optional<TAccessibleValue> accessibleValue() const { return std::nullopt; }
+  // Sets the value as a user would; false when the control holds no value.
+  virtual bool setAccessibleValue(int) { return false; }
 
   const PropertyTable& publishedProperties() const override { return classProperties(); }
   static const PropertyTable& classProperties();

@@ -101,6 +101,8 @@ class TForm : public TWinControl {
 
   backend::FormPeer* peer() const { return peer_.get(); }
 
+  TAccessibleRole accessibleRole() const override { return arWindow; }
+
   const PropertyTable& publishedProperties() const override { return classProperties(); }
   static const PropertyTable& classProperties();
 

@@ -29,6 +29,9 @@ class TLabel : public TGraphicControl {
   // Sizes the label to its caption in the font the layout and the form's scaling gave it.
   void Loaded() override { AdjustBounds(); }
 
+  // A label is read as its caption.
+  TAccessibleRole accessibleRole() const override { return arLabel; }
+
   const PropertyTable& publishedProperties() const override { return classProperties(); }
   static const PropertyTable& classProperties();
 
@@ -62,6 +65,9 @@ class TButton : public TWinControl {
 
   void SetFocus();
   bool Focused() const;
+
+  TAccessibleRole accessibleRole() const override { return arButton; }
+  TAccessibleStates accessibleStates() const override;
 
   backend::ButtonPeer* peer() const { return peer_.get(); }
 

@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: MIT
+// Accessibility queries over the control tree and the notifications that the backend hears.
+#include "platform/Accessibility.h"
+
+#include <chrono>
+
+#include "platform/Controls.h"
+
+namespace mirx {
+
+namespace {
+TAccessibilityObserver* gObserver = nullptr;
+TAccessibleClock gClock = nullptr;
+
+int64_t steadyMilliseconds() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+TAccessibilityObserver* SetAccessibilityObserver(TAccessibilityObserver* o) {
+  TAccessibilityObserver* previous = gObserver;
+  gObserver = o;
+  return previous;
+}
+
+TAccessibilityObserver* AccessibilityObserver() {
+  return gObserver;
+}
+
+void NotifyAccessible(TControl& control, TAccessibleChange change) {
+  if (gObserver) gObserver->accessibleChanged(control, change);
+}
+
+void SetAccessibleClock(TAccessibleClock clock) {
+  gClock = clock;
+}
+
+int64_t AccessibleNow() {
+  return gClock ? gClock() : steadyMilliseconds();
+}
+
+void ResetAccessibility() {
+  gObserver = nullptr;
+  gClock = nullptr;
+}
+
+// ---- TValueAnnouncer ----
+
+void TValueAnnouncer::changed(bool inGesture) {
+  // Nobody listens: nothing to space out, and no clock to read on the drag path.
+  if (!gObserver) {
+    pending_ = false;
+    return;
+  }
+  if (!inGesture || !lastSent_ || AccessibleNow() - *lastSent_ >= AccessibleValueInterval) {
+    send();
+  } else {
+    pending_ = true;
+  }
+}
+
+void TValueAnnouncer::gestureEnded() {
+  if (pending_) send();
+}
+
+void TValueAnnouncer::send() {
+  pending_ = false;
+  lastSent_ = AccessibleNow();
+  NotifyAccessible(control_, acValue);
+}
+
+// ---- the tree ----
+
+std::vector<TControl*> AccessibleChildren(const TWinControl& window) {
+  std::vector<TControl*> children;
+  const int count = window.ControlCount();
+  children.reserve(static_cast<size_t>(count));
+  for (const bool windowed : {false, true}) {
+    for (int i = 0; i < count; ++i) {
+      TControl* c = window.Controls(i);
+      if (c->windowed() == windowed && c->visible()) children.push_back(c);
+    }
+  }
+  return children;
+}
+
+TControl* AccessibleChildAt(const TWinControl& window, TPoint p) {
+  const std::vector<TControl*> children = AccessibleChildren(window);
+  for (auto it = children.rbegin(); it != children.rend(); ++it)
+    if ((*it)->BoundsRect().Contains(p)) return *it;
+  return nullptr;
+}
+
+TRect AccessibleRect(const TControl& control) {
+  TRect r = control.ClientRect();
+  for (const TControl* c = &control; c->Parent(); c = c->Parent())
+    r = r.Offset(c->Left(), c->Top());
+  return r;
+}
+
+}  // namespace mirx

@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: MIT
+// What screen readers learn of controls: roles, names, values, states and the tree, as plain
+// queries, and the change notifications that a backend listens to.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Types.h"
+
+namespace mirx {
+
+class TControl;
+class TWinControl;
+
+enum TAccessibleRole : uint8_t { arNone, arWindow, arLabel, arButton, arSlider };
+
+// A range control's value. Setting goes through TControl::setAccessibleValue.
+struct TAccessibleValue {
+  int minimum = 0;
+  int maximum = 0;
+  int step = 1;
+  int current = 0;
+  friend bool operator==(const TAccessibleValue&, const TAccessibleValue&) = default;
+};
+
+enum TAccessibleStateFlag : uint16_t {
+  asVisible = 1,      // shown, with every parent up to the window
+  asEnabled = 2,      // takes input
+  asFocusable = 4,    // may take the keyboard focus now
+  asFocused = 8,      // has the keyboard focus
+  asHorizontal = 16,  // a range control turned along x
+  asVertical = 32,    // a range control turned along y
+};
+using TAccessibleStates = uint16_t;
+
+enum TAccessibleChange : uint8_t {
+  acValue,      // the current value (or its range) changed
+  acName,       // the name or the text changed
+  acShown,      // the control was shown
+  acHidden,     // the control was hidden: it leaves the tree
+  acEnabled,    // the control was enabled
+  acDisabled,   // the control was disabled
+  acBounds,     // the control moved or changed size
+  acState,      // another state changed (a range control's orientation)
+  acFocus,      // the control took the keyboard focus
+  acBlur,       // the control lost the keyboard focus
+  acAdded,      // the control joined a parent's list
+  acRemoved,    // the control is leaving its parent's list
+  acDestroyed,  // the control is being freed: only its address may be used
+};
+
+// The listener of accessibility changes, normally the backend's bridge. One at a time.
+class TAccessibilityObserver {
+ public:
+  virtual ~TAccessibilityObserver() = default;
+  virtual void accessibleChanged(TControl& control, TAccessibleChange change) = 0;
+};
+
+// Installs o (none: nobody listens) and returns the one it replaces. With no observer the
+// notifications cost one test each.
+TAccessibilityObserver* SetAccessibilityObserver(TAccessibilityObserver* o);
+TAccessibilityObserver* AccessibilityObserver();
+// Passes the change on to the observer, if there is one.
+void NotifyAccessible(TControl& control, TAccessibleChange change);
+
+// Milliseconds of a steady clock, for spacing value notifications. Tests may replace the
+// clock (none restores the steady clock); ResetAccessibility restores it and drops the
+// observer.
+using TAccessibleClock = int64_t (*)();
+void SetAccessibleClock(TAccessibleClock clock);
+int64_t AccessibleNow();
+void ResetAccessibility();
+
+// How far apart value notifications are held while a gesture (a drag) runs.
+inline constexpr int64_t AccessibleValueInterval = 100;
+
+// Announces a control's value changes. Outside a gesture every change goes out at once.
+// During a gesture a change goes out only when the last one sent is at least
+// AccessibleValueInterval old; a held change goes out with the next one that may, or when
+// the gesture ends. A gesture's last value is therefore always announced, and no value is
+// announced twice.
+class TValueAnnouncer {
+ public:
+  explicit TValueAnnouncer(TControl& control) : control_(control) {}
+  void changed(bool inGesture);
+  void gestureEnded();
+  bool pending() const { return pending_; }
+
+ private:
+  void send();
+  TControl& control_;
+  std::optional<int64_t> lastSent_;
+  bool pending_ = false;
+};
+
+// The controls a screen reader finds in window, bottom of the stacking first: the windowless
+// ones in painting order, then the windowed ones (which lie above them) in theirs. Hidden
+// controls are left out.
+std::vector<TControl*> AccessibleChildren(const TWinControl& window);
+// The topmost of AccessibleChildren(window) whose rectangle holds p (client coordinates).
+TControl* AccessibleChildAt(const TWinControl& window, TPoint p);
+// The control's rectangle in the client coordinates of its top window. The backend adds the
+// window's place on the screen.
+TRect AccessibleRect(const TControl& control);
+
+}  // namespace mirx
