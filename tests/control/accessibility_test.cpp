@@ -2,6 +2,7 @@
 // The rotation button as screen readers see it: a slider with a name, a value and an
 // orientation, turned by setting its value, announcing each change of position.
 #include "platform/Accessibility.h"
+#include "platform/Input.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,7 @@ class Changes : public TObject {
 class WheelAccess : public ::testing::Test {
  protected:
   void SetUp() override {
+    Input().Reset();
     window.SetBounds(0, 0, 800, 600);
     gNow = 10000;
     SetAccessibleClock(&fakeNow);
