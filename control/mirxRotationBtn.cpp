@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 #include <string>
 
@@ -157,76 +158,19 @@ void TMirxRotationBtn::Redraw() {
   const int W = bitmap_->Width();
   const int H = bitmap_->Height();
   TCanvas& c = bitmap_->Canvas();
-
-  const int P = notchSpacing_ + notchwidth_;
   const int a = borderwidth_;
-  // A horizontal wheel's notches are whole columns of the notch area, which holds nothing but
-  // background while the rings do not cross. Every row from a to H - a - 1 then comes out the
-  // same across the whole width, rings' sides included (each pixel there is touched by one
-  // line, whatever the pen mode), so row a is drawn and copied down over the rows below it,
-  // which are not filled first.
-  const bool copyRows = orientation_ == orHorizontal && P > 0 && a < W - a && a + 1 < H - a;
 
-  // 3. Background.
+  // 3-8. Background, bevel rings and notches. The pen's style and mode are whatever the last
+  // hook left; while they copy and the rings do not cross, the rows are composed from rows
+  // drawn once, else every step draws as written.
   c.Brush().setColor(rgb(BGcolor_));
   c.Brush().setStyle(bsSolid);
-  if (copyRows) {
-    c.FillRect({0, 0, W, a + 1});
-    c.FillRect({0, H - a, W, H});
-  } else {
-    c.FillRect({0, 0, W, H});
-  }
-
-  // 4-5. Bevel rings, outermost first.
   c.Pen().setWidth(1);
-  for (int i = 0; i < borderwidth_; ++i) {
-    c.Pen().setColor(rgb(bordercolor1_));
-    c.MoveTo(W - i - 1, i);
-    c.LineTo(i, i);
-    c.LineTo(i, H - i - 1);
-    c.Pen().setColor(rgb(bordercolor2_));
-    c.LineTo(W - i - 1, H - i - 1);
-    c.LineTo(W - i - 1, i);
-  }
-
-  // 6-8. Notches, projected from the circumference onto the long axis.
-  c.Pen().setColor(rgb(notchColor_));
-  if (P > 0) {
-    if (orientation_ == orVertical) {
-      const ArcCache& arcs = arcCache(H / 2, H, P);
-      const int32_t shiftMod = FOffset_ >= 0 ? FOffset_ % P : -1;
-      // A copying solid pen paints row y from a to W - a - 1: store those pixels directly.
-      const TPen& pen = c.Pen();
-      const bool plain = pen.Mode() == pmCopy && pen.Style() == psSolid && a < W - a;
-      int last = -1;
-      for (int y = a; y <= H - a - 1; ++y) {
-        if (arcs.phase(static_cast<size_t>(y), FOffset_, shiftMod) < notchwidth_) {
-          if (plain) {
-            bitmap_->FillSpan(y, a, W - a, pen.Color());
-            last = y;
-          } else {
-            c.MoveTo(a, y);
-            c.LineTo(W - a, y);
-          }
-        }
-      }
-      if (last >= 0) c.MoveTo(W - a, last);
-    } else {
-      const ArcCache& arcs = arcCache(W / 2, W, P);
-      const int32_t b = FMaxOffset_ - FOffset_;
-      if (copyRows) {
-        drawNotchRow(c, arcs, b, a, W, H);
-      } else {
-        const int32_t shiftMod = b >= 0 ? b % P : -1;
-        for (int x = a; x <= W - a - 1; ++x) {
-          if (arcs.phase(static_cast<size_t>(x), b, shiftMod) < notchwidth_) {
-            c.MoveTo(x, a);
-            c.LineTo(x, H - a);
-          }
-        }
-      }
-    }
-  }
+  const TPen& pen = c.Pen();
+  if (pen.Mode() == pmCopy && pen.Style() == psSolid && 2 * a < W && 2 * a < H)
+    composeRows(c, W, H, a);
+  else
+    drawSteps(c, W, H, a);
 
   // 9. The host's hook.
   if (onButtonPaint_) {
@@ -242,33 +186,115 @@ void TMirxRotationBtn::Redraw() {
   if (Parent() && visible()) Canvas().Draw(0, 0, *bitmap_);
 }
 
-// The notch columns of a horizontal wheel whose notch area is plain background: row a is
-// painted as the column lines would paint it, one span per band of notched columns, then
-// copied to rows a + 1 to H - a - 1. The pen ends where the last column's line would leave it.
-void TMirxRotationBtn::drawNotchRow(TCanvas& c, const ArcCache& arcs, int32_t b, int a, int W,
-                                    int H) {
-  TPen& pen = c.Pen();
-  const bool plain = pen.Mode() == pmCopy && pen.Style() == psSolid;
-  int last = -1;
-  int bandStart = -1;  // first column of the band of notched columns under way
-  const int32_t shiftMod = b >= 0 ? b % arcs.period : -1;
-  for (int x = a; x <= W - a - 1; ++x) {
-    if (arcs.phase(static_cast<size_t>(x), b, shiftMod) < notchwidth_) {
-      if (!plain) {
-        c.MoveTo(x, a);
-        c.LineTo(x, a + 1);
-      } else if (bandStart < 0) {
-        bandStart = x;
-      }
-      last = x;
-    } else if (bandStart >= 0) {
-      bitmap_->FillSpan(a, bandStart, x, pen.Color());
-      bandStart = -1;
+// Ring i is a frame of four lines, top and left in bordercolor1, bottom and right in
+// bordercolor2; the outermost comes first.
+void TMirxRotationBtn::drawRings(TCanvas& c, int W, int H) const {
+  for (int i = 0; i < borderwidth_; ++i) {
+    c.Pen().setColor(rgb(bordercolor1_));
+    c.MoveTo(W - i - 1, i);
+    c.LineTo(i, i);
+    c.LineTo(i, H - i - 1);
+    c.Pen().setColor(rgb(bordercolor2_));
+    c.LineTo(W - i - 1, H - i - 1);
+    c.LineTo(W - i - 1, i);
+  }
+}
+
+// Fill, rings and one line per notched row or column, as any pen draws them.
+void TMirxRotationBtn::drawSteps(TCanvas& c, int W, int H, int a) {
+  c.FillRect({0, 0, W, H});
+  drawRings(c, W, H);
+  c.Pen().setColor(rgb(notchColor_));
+  const int P = notchSpacing_ + notchwidth_;
+  if (P == 0) return;
+  const bool vertical = orientation_ == orVertical;
+  const int32_t shift = vertical ? FOffset_ : FMaxOffset_ - FOffset_;
+  const int32_t shiftMod = shift >= 0 ? shift % P : -1;
+  const ArcCache& arcs = vertical ? arcCache(H / 2, H, P) : arcCache(W / 2, W, P);
+  const int end = (vertical ? H : W) - a;
+  for (int i = a; i < end; ++i) {
+    if (arcs.phase(static_cast<size_t>(i), shift, shiftMod) >= notchwidth_) continue;
+    if (vertical) {
+      c.MoveTo(a, i);
+      c.LineTo(W - a, i);
+    } else {
+      c.MoveTo(i, a);
+      c.LineTo(i, H - a);
     }
   }
-  if (bandStart >= 0) bitmap_->FillSpan(a, bandStart, W - a, pen.Color());
-  bitmap_->RepeatRow(a, a + 1, H - a);
-  if (last >= 0) c.MoveTo(last, H - a);
+}
+
+// The rows of a wheel whose rings do not cross, drawn once by the canvas for a width, a
+// border and colours: rows 0 to a - 1 are the top rings, row a an inner row of background,
+// row a + 1 the same row notched across, rows a + 2 to 2a + 1 the bottom rings. Each ring
+// pixel is painted by one line only, so these rows come out alike at any height.
+const TBitmap& TMirxRotationBtn::frameRows(int W, int a) {
+  FrameRows& f = frame_;
+  const uint32_t key[] = {rgb(BGcolor_), rgb(bordercolor1_), rgb(bordercolor2_), rgb(notchColor_)};
+  if (W == f.width && a == f.border && std::equal(std::begin(key), std::end(key), f.colours))
+    return f.rows;
+  const int h = 2 * a + 2;
+  f.rows.SetSize(W, h);
+  TCanvas& fc = f.rows.Canvas();
+  fc.Brush().setColor(rgb(BGcolor_));
+  fc.FillRect({0, 0, W, h});
+  drawRings(fc, W, h);
+  f.rows.FillSpan(a + 1, a, W - a, rgb(notchColor_));
+  f.width = W;
+  f.border = a;
+  std::copy(std::begin(key), std::end(key), f.colours);
+  return f.rows;
+}
+
+// The picture of a copying pen and rings that do not cross, each bitmap row written once from
+// the frame rows. A vertical wheel's inner rows are the plain or the notched row; a horizontal
+// wheel's notch columns are spans of its first inner row, which is then repeated down. The
+// pen ends where the steps' last line would leave it.
+void TMirxRotationBtn::composeRows(TCanvas& c, int W, int H, int a) {
+  TBitmap& b = *bitmap_;
+  const TBitmap& frame = frameRows(W, a);
+  b.CopyRows(0, frame, 0, a);
+  b.CopyRows(H - a, frame, a + 2, a);
+  if (a > 0) c.MoveTo(W - a, a - 1);
+  c.Pen().setColor(rgb(notchColor_));
+  const int P = notchSpacing_ + notchwidth_;
+  if (orientation_ == orVertical) {
+    if (P == 0) {
+      for (int y = a; y < H - a; ++y) b.CopyRows(y, frame, a, 1);
+      return;
+    }
+    const ArcCache& arcs = arcCache(H / 2, H, P);
+    const int32_t shiftMod = FOffset_ >= 0 ? FOffset_ % P : -1;
+    int last = -1;
+    for (int y = a; y < H - a; ++y) {
+      const bool notched = arcs.phase(static_cast<size_t>(y), FOffset_, shiftMod) < notchwidth_;
+      b.CopyRows(y, frame, notched ? a + 1 : a, 1);
+      if (notched) last = y;
+    }
+    if (last >= 0) c.MoveTo(W - a, last);
+    return;
+  }
+  b.CopyRows(a, frame, a, 1);
+  if (P > 0) {
+    const ArcCache& arcs = arcCache(W / 2, W, P);
+    const int32_t shift = FMaxOffset_ - FOffset_;
+    const int32_t shiftMod = shift >= 0 ? shift % P : -1;
+    const TColor notch = rgb(notchColor_);
+    int bandStart = -1;  // the first column of the band of notched columns under way
+    int last = -1;
+    for (int x = a; x < W - a; ++x) {
+      if (arcs.phase(static_cast<size_t>(x), shift, shiftMod) < notchwidth_) {
+        if (bandStart < 0) bandStart = x;
+        last = x;
+      } else if (bandStart >= 0) {
+        b.FillSpan(a, bandStart, x, notch);
+        bandStart = -1;
+      }
+    }
+    if (bandStart >= 0) b.FillSpan(a, bandStart, W - a, notch);
+    if (last >= 0) c.MoveTo(last, H - a);
+  }
+  b.RepeatRow(a, a + 1, H - a);
 }
 
 // ---- pointer ----

@@ -139,7 +139,18 @@ class TMirxRotationBtn : public TGraphicControl {
   };
   const ArcCache& arcCache(int r, int length, int P);
   void positionChanged();
-  void drawNotchRow(TCanvas& c, const ArcCache& arcs, int32_t b, int a, int W, int H);
+
+  // The rows that composeRows copies, kept while width, border and colours stay the same.
+  struct FrameRows {
+    TBitmap rows;
+    int width = -1;
+    int border = -1;
+    uint32_t colours[4] = {};  // background, bordercolor1, bordercolor2, notch colour
+  };
+  void drawRings(TCanvas& c, int W, int H) const;
+  void drawSteps(TCanvas& c, int W, int H, int a);
+  const TBitmap& frameRows(int W, int a);
+  void composeRows(TCanvas& c, int W, int H, int a);
 
   std::unique_ptr<TBitmap> bitmap_;
   bool FDragging_ = false;
@@ -166,6 +177,7 @@ class TMirxRotationBtn : public TGraphicControl {
   bool inHook_ = false;
   ArcCache arcs_;
   TValueAnnouncer announcer_{*this};
+  FrameRows frame_;
 };
 
 }  // namespace mirx

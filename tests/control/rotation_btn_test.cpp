@@ -770,6 +770,76 @@ TEST(RotationBtn, PictureMatchesItsNotchLinesDrawnOneByOne) {
   }
 }
 
+// A wheel keeps rows of its picture from one redraw to the next; every write that changes
+// how it looks must show in the next picture exactly as a wheel drawn afresh shows it.
+TEST(RotationBtn, EachWriteShowsAsOnAFreshWheel) {
+  struct Step {
+    const char* name;
+    std::function<void(TMirxRotationBtn&)> write;
+  };
+  const Step steps[] = {
+      {"BGcolor", [](TMirxRotationBtn& w) { w.setBGcolor(kLime); }},
+      {"bordercolor1", [](TMirxRotationBtn& w) { w.setBordercolor1(kRed); }},
+      {"bordercolor2", [](TMirxRotationBtn& w) { w.setBordercolor2(kBlue); }},
+      {"notchColor", [](TMirxRotationBtn& w) { w.setNotchColor(kYellow); }},
+      {"borderwidth 5", [](TMirxRotationBtn& w) { w.setBorderwidth(5); }},
+      {"borderwidth 0", [](TMirxRotationBtn& w) { w.setBorderwidth(0); }},
+      {"borderwidth 3", [](TMirxRotationBtn& w) { w.setBorderwidth(3); }},
+      {"notchwidth", [](TMirxRotationBtn& w) { w.setNotchwidth(3); }},
+      {"notchSpacing", [](TMirxRotationBtn& w) { w.setNotchSpacing(7); }},
+      {"position", [](TMirxRotationBtn& w) { w.setPosition(4); }},
+      {"width", [](TMirxRotationBtn& w) { w.setWidth(41); }},
+      {"height", [](TMirxRotationBtn& w) { w.setHeight(90); }},
+      {"orientation", [](TMirxRotationBtn& w) { w.setOrientation(orHorizontal); }},
+      {"BGcolor again", [](TMirxRotationBtn& w) { w.setBGcolor(0x102030); }},
+      {"bordercolor1 again", [](TMirxRotationBtn& w) { w.setBordercolor1(0x405060); }},
+      {"bordercolor2 again", [](TMirxRotationBtn& w) { w.setBordercolor2(0x708090); }},
+      {"notchColor again", [](TMirxRotationBtn& w) { w.setNotchColor(0xA0B0C0); }},
+      {"wider", [](TMirxRotationBtn& w) { w.setWidth(150); }},
+      {"borderwidth 1", [](TMirxRotationBtn& w) { w.setBorderwidth(1); }},
+      {"lower", [](TMirxRotationBtn& w) { w.setHeight(25); }},
+      {"high byte of a colour", [](TMirxRotationBtn& w) { w.setBGcolor(0xFF102030); }},
+      {"no notch period",
+       [](TMirxRotationBtn& w) {
+         w.setNotchwidth(0);
+         w.setNotchSpacing(0);
+       }},
+      {"back to vertical",
+       [](TMirxRotationBtn& w) {
+         w.setNotchwidth(2);
+         w.setOrientation(orVertical);
+       }},
+  };
+  TWinControl host(nullptr);
+  host.SetBounds(0, 0, 200, 200);
+  TMirxRotationBtn kept(nullptr);
+  kept.setParent(&host);
+  kept.Redraw();
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.write(kept);
+    TMirxRotationBtn fresh(nullptr);
+    fresh.setParent(&host);
+    fresh.SetBounds(0, 0, 200, 200);
+    fresh.setBorderwidth(kept.borderwidth());
+    fresh.SetBounds(0, 0, kept.Width(), kept.Height());
+    fresh.setOrientation(kept.orientation());
+    fresh.setBGcolor(kept.BGcolor());
+    fresh.setBordercolor1(kept.bordercolor1());
+    fresh.setBordercolor2(kept.bordercolor2());
+    fresh.setNotchColor(kept.notchColor());
+    fresh.setNotchwidth(kept.notchwidth());
+    fresh.setNotchSpacing(kept.notchSpacing());
+    fresh.setPosition(kept.position());
+    ASSERT_EQ(fresh.Width(), kept.Width());
+    ASSERT_EQ(fresh.Height(), kept.Height());
+    ASSERT_EQ(fresh.borderwidth(), kept.borderwidth());
+    kept.Redraw();  // size writes mark for painting and do not draw
+    EXPECT_EQ(difference(*kept.Bitmap(), *fresh.Bitmap()), "");
+    EXPECT_EQ(kept.Bitmap()->Canvas().PenPos(), fresh.Bitmap()->Canvas().PenPos());
+  }
+}
+
 // ---- arc positions ----
 
 TEST(ArcPosition, KnownValues) {
