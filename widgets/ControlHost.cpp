@@ -1,0 +1,280 @@
+// SPDX-License-Identifier: MIT
+#include "widgets/ControlHost.h"
+
+#include <QCursor>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QtGlobal>
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <optional>
+
+namespace mirx {
+
+namespace {
+
+// Qt's event handlers must not see our errors: report them and go on.
+template <class F>
+void guarded(F&& f) noexcept {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    qWarning("mirx: %s", e.what());
+  } catch (...) {
+    qWarning("mirx: unknown error");
+  }
+}
+
+std::optional<TMouseButton> mouseButton(Qt::MouseButton b) {
+  switch (b) {
+    case Qt::LeftButton:
+      return mbLeft;
+    case Qt::RightButton:
+      return mbRight;
+    case Qt::MiddleButton:
+      return mbMiddle;
+    default:
+      return std::nullopt;
+  }
+}
+
+TShiftState shiftState(const QMouseEvent& e) {
+  TShiftState s = 0;
+  const Qt::KeyboardModifiers m = e.modifiers();
+  if (m & Qt::ShiftModifier) s |= ssShift;
+  if (m & Qt::ControlModifier) s |= ssCtrl;
+  if (m & Qt::AltModifier) s |= ssAlt;
+  const Qt::MouseButtons b = e.buttons();
+  if (b & Qt::LeftButton) s |= ssLeft;
+  if (b & Qt::RightButton) s |= ssRight;
+  if (b & Qt::MiddleButton) s |= ssMiddle;
+  return s;
+}
+
+Qt::CursorShape cursorShape(TCursor c) {
+  switch (c) {
+    case crNone:
+      return Qt::BlankCursor;
+    case crCross:
+      return Qt::CrossCursor;
+    case crIBeam:
+      return Qt::IBeamCursor;
+    case crHourGlass:
+      return Qt::WaitCursor;
+    case crSizeAll:
+      return Qt::SizeAllCursor;
+    case crHandPoint:
+      return Qt::PointingHandCursor;
+    default:
+      return Qt::ArrowCursor;
+  }
+}
+
+}  // namespace
+
+// The root of the hosted control: a window-like control whose surface the widget shows.
+class ControlHost::Root final : public TWinControl {
+ public:
+  explicit Root(ControlHost& host) : TWinControl(nullptr), host_(host) {}
+  const char* ClassName() const override { return "TControlHostSurface"; }
+
+  void surfaceChanged(const TRect& r) override {
+    if (painting_) return;
+    // Device pixels to the logical pixels that cover them.
+    const qreal s = host_.scale_;
+    const int left = static_cast<int>(std::floor(r.Left / s));
+    const int top = static_cast<int>(std::floor(r.Top / s));
+    const int right = static_cast<int>(std::ceil(r.Right / s));
+    const int bottom = static_cast<int>(std::ceil(r.Bottom / s));
+    host_.update(QRect(left, top, right - left, bottom - top));
+  }
+  void invalidated() override {
+    if (!painting_) host_.update();
+  }
+
+  bool painting_ = false;
+
+ private:
+  ControlHost& host_;
+};
+
+ControlHost::ControlHost(QWidget* parent)
+    : QWidget(parent), root_(std::make_unique<Root>(*this)) {
+  // Every pixel comes from the surface.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setMouseTracking(true);
+}
+
+ControlHost::~ControlHost() {
+  // The surface frees the control it parents.
+  control_ = nullptr;
+  root_.reset();
+}
+
+const TBitmap& ControlHost::surface() const {
+  return root_->Surface();
+}
+
+int ControlHost::toDevice(int logical, int cap) const {
+  if (logical <= 0) return 0;
+  const long v = std::lround(logical * scale_);
+  return static_cast<int>(std::clamp<long>(v, 1, cap));
+}
+
+void ControlHost::setControl(TGraphicControl* control) {
+  control_ = control;
+  control_->setParent(root_.get());
+  scale_ = devicePixelRatioF();
+  const int w = static_cast<int>(std::lround(width() * scale_));
+  const int h = static_cast<int>(std::lround(height() * scale_));
+  root_->SetBounds(0, 0, w, h);
+  control_->SetBounds(0, 0, w, h);
+}
+
+void ControlHost::syncSurface() {
+  if (!control_) return;
+  const qreal scale = devicePixelRatioF();
+  const int w = static_cast<int>(std::lround(width() * scale));
+  const int h = static_cast<int>(std::lround(height() * scale));
+  if (scale == scale_ && w == control_->Width() && h == control_->Height()) return;
+  scale_ = scale;
+  guarded([&] {
+    root_->SetBounds(0, 0, w, h);
+    control_->SetBounds(0, 0, w, h);
+    controlResized();
+  });
+  update();
+}
+
+TPoint ControlHost::toSurface(QPointF p) const {
+  int x = static_cast<int>(std::floor(p.x() * scale_));
+  int y = static_cast<int>(std::floor(p.y() * scale_));
+  const bool inside = p.x() >= 0 && p.y() >= 0 && p.x() < width() && p.y() < height();
+  const TBitmap& s = root_->Surface();
+  if (inside && s.Width() > 0 && s.Height() > 0) {
+    x = std::clamp(x, 0, s.Width() - 1);
+    y = std::clamp(y, 0, s.Height() - 1);
+  }
+  return {x, y};
+}
+
+void ControlHost::cancelPointer() {
+  if (!control_ || TControl::CaptureControl() != control_) return;
+  guarded([&] { root_->CancelMode(); });
+  pointerHandled();
+}
+
+void ControlHost::updateCursor() {
+  const TCursor c = control_ ? control_->Cursor() : crDefault;
+  const Qt::CursorShape shape = cursorShape(c);
+  if (cursor().shape() != shape) setCursor(shape);
+}
+
+void ControlHost::paintEvent(QPaintEvent* e) {
+  syncSurface();
+  root_->painting_ = true;
+  guarded([&] { root_->ProcessPaints(); });
+  root_->painting_ = false;
+  TBitmap& bits = root_->Surface();
+  if (bits.Width() <= 0 || bits.Height() <= 0) return;
+  QImage image(reinterpret_cast<const uchar*>(bits.ScanLine(0)), bits.Width(), bits.Height(),
+               bits.Width() * 4, QImage::Format_RGB32);
+  image.setDevicePixelRatio(scale_);
+  QPainter painter(this);
+  painter.setClipRegion(e->region());
+  painter.drawImage(QPointF(0, 0), image);
+}
+
+void ControlHost::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  syncSurface();
+}
+
+void ControlHost::press(QMouseEvent& e, TShiftState extra) {
+  const std::optional<TMouseButton> b = mouseButton(e.button());
+  if (!b || !control_) return;
+  const TPoint p = toSurface(e.position());
+  guarded([&] { root_->MouseDownAt(*b, shiftState(e) | extra, p.X, p.Y); });
+  pointerHandled();
+  updateCursor();
+}
+
+void ControlHost::mousePressEvent(QMouseEvent* e) {
+  press(*e, 0);
+}
+
+void ControlHost::mouseDoubleClickEvent(QMouseEvent* e) {
+  press(*e, ssDouble);
+}
+
+void ControlHost::mouseMoveEvent(QMouseEvent* e) {
+  if (!control_) return;
+  const TPoint p = toSurface(e->position());
+  guarded([&] { root_->MouseMoveAt(shiftState(*e), p.X, p.Y); });
+  // Qt holds back enter and leave while a button is down; the layer wants them at once.
+  guarded([&] { TWinControl::CheckMouseEnterLeave(root_.get(), p); });
+  pointerHandled();
+  updateCursor();
+}
+
+void ControlHost::mouseReleaseEvent(QMouseEvent* e) {
+  const std::optional<TMouseButton> b = mouseButton(e->button());
+  if (!b || !control_) return;
+  const TPoint p = toSurface(e->position());
+  guarded([&] { root_->MouseUpAt(*b, shiftState(*e), p.X, p.Y); });
+  pointerHandled();
+  guarded([&] {
+    const bool inside = rect().contains(e->position().toPoint());
+    TWinControl::CheckMouseEnterLeave(root_.get(),
+                                      inside ? std::optional<TPoint>(p) : std::nullopt);
+  });
+}
+
+void ControlHost::enterEvent(QEnterEvent* e) {
+  QWidget::enterEvent(e);
+  const TPoint p = toSurface(e->position());
+  guarded([&] { TWinControl::CheckMouseEnterLeave(root_.get(), p); });
+  updateCursor();
+}
+
+void ControlHost::leaveEvent(QEvent* e) {
+  QWidget::leaveEvent(e);
+  // Another host may already have taken the pointer; then there is nothing to leave here.
+  if (TWinControl::MouseControl() && TWinControl::MouseControl()->topWindow() != root_.get())
+    return;
+  guarded([&] { TWinControl::CheckMouseEnterLeave(root_.get(), std::nullopt); });
+}
+
+void ControlHost::hideEvent(QHideEvent* e) {
+  QWidget::hideEvent(e);
+  cancelPointer();
+  if (TWinControl::MouseControl() == control_)
+    guarded([&] { TWinControl::CheckMouseEnterLeave(root_.get(), std::nullopt); });
+}
+
+void ControlHost::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  if (e->type() == QEvent::EnabledChange && !isEnabled()) cancelPointer();
+}
+
+bool ControlHost::event(QEvent* e) {
+  switch (e->type()) {
+    case QEvent::WindowDeactivate:
+      cancelPointer();
+      break;
+    case QEvent::ScreenChangeInternal:
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    case QEvent::DevicePixelRatioChange:
+#endif
+      syncSurface();
+      break;
+    default:
+      break;
+  }
+  return QWidget::event(e);
+}
+
+}  // namespace mirx

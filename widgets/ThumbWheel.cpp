@@ -1,0 +1,328 @@
+// SPDX-License-Identifier: MIT
+#include "widgets/ThumbWheel.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QStyle>
+#include <algorithm>
+#include <cmath>
+
+#include "control/mirxRotationBtn.h"
+
+namespace mirx {
+
+namespace {
+
+QColor toQColor(uint32_t c) {
+  return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                static_cast<int>((c >> 16) & 0xFF));
+}
+
+// Colours are drawn opaque: the alpha channel is not kept.
+uint32_t toTColor(const QColor& c) {
+  const QColor rgb = c.toRgb();
+  return static_cast<uint32_t>(rgb.red()) | static_cast<uint32_t>(rgb.green()) << 8 |
+         static_cast<uint32_t>(rgb.blue()) << 16;
+}
+
+}  // namespace
+
+// The hosted wheel. Pointer coordinates reach it in device pixels; it measures its drag in
+// units of dragScale device pixels, so that pixelratio device pixels of its own (a rounded
+// product) still take pixelRatio logical pixels of pointer movement.
+class ThumbWheel::Control final : public TMirxRotationBtn {
+ public:
+  Control() : TMirxRotationBtn(nullptr) {}
+
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override {
+    TMirxRotationBtn::MouseDown(button, shift, scaled(x), scaled(y));
+  }
+  void MouseMove(TShiftState shift, int x, int y) override {
+    TMirxRotationBtn::MouseMove(shift, scaled(x), scaled(y));
+  }
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override {
+    TMirxRotationBtn::MouseUp(button, shift, scaled(x), scaled(y));
+  }
+
+  double dragScale = 1;
+
+ private:
+  int scaled(int v) const {
+    return dragScale == 1 ? v : static_cast<int>(std::floor(v * dragScale));
+  }
+};
+
+ThumbWheel::ThumbWheel(QWidget* parent) : ThumbWheel(Qt::Vertical, parent) {}
+
+ThumbWheel::ThumbWheel(Qt::Orientation orientation, QWidget* parent) : ControlHost(parent) {
+  setFocusPolicy(Qt::FocusPolicy(style()->styleHint(QStyle::SH_Button_FocusPolicy)));
+  control_ = new Control();
+  setControl(control_);
+  control_->setCursor(crHandPoint);
+  setCursor(Qt::PointingHandCursor);
+  control_->setOnChange(method<&ThumbWheel::wheelChanged>(this));
+  control_->setOnEnter(method<&ThumbWheel::wheelEntered>(this));
+  control_->setOnLeave(method<&ThumbWheel::wheelLeft>(this));
+  // The range rule of later writes from the start: maximum + 1 full bands of pixelRatio.
+  control_->setMaximum(10);
+  control_->setOrientation(orientation == Qt::Horizontal ? orHorizontal : orVertical);
+  QSizePolicy policy(QSizePolicy::Fixed, QSizePolicy::Expanding, QSizePolicy::Slider);
+  if (orientation == Qt::Horizontal) policy.transpose();
+  setSizePolicy(policy);
+  setAttribute(Qt::WA_WState_OwnSizePolicy, false);
+  syncSurface();
+  applyDeviceLengths();
+  readoutTimer_.setSingleShot(true);
+  readoutTimer_.setInterval(readoutMilliseconds);
+  connect(&readoutTimer_, &QTimer::timeout, this, [this] {
+    if (readout_) readout_->hide();
+  });
+}
+
+ThumbWheel::~ThumbWheel() {
+  // The surface frees the control; nothing may call back into this widget meanwhile.
+  control_->setOnChange({});
+  control_->setOnEnter({});
+  control_->setOnLeave({});
+}
+
+TMirxRotationBtn* ThumbWheel::wheel() const {
+  return control_;
+}
+
+// ---- properties ----
+
+Qt::Orientation ThumbWheel::orientation() const {
+  return control_->orientation() == orHorizontal ? Qt::Horizontal : Qt::Vertical;
+}
+
+void ThumbWheel::setOrientation(Qt::Orientation v) {
+  const Torientation o = v == Qt::Horizontal ? orHorizontal : orVertical;
+  if (o == control_->orientation()) return;
+  // The control swaps its sides to fit; the widget's size decides, so it is sized back.
+  control_->setOrientation(o);
+  if (!testAttribute(Qt::WA_WState_OwnSizePolicy)) {
+    QSizePolicy policy = sizePolicy();
+    policy.transpose();
+    setSizePolicy(policy);
+    setAttribute(Qt::WA_WState_OwnSizePolicy, false);
+  }
+  syncSurface();
+  updateGeometry();
+}
+
+int ThumbWheel::position() const {
+  return control_->position();
+}
+
+void ThumbWheel::setPosition(int v) {
+  v = std::clamp(v, 0, maximum());
+  if (v == position()) return;
+  control_->setPosition(static_cast<uint8_t>(v));
+  notifyPosition(false);
+}
+
+int ThumbWheel::maximum() const {
+  return control_->maximum();
+}
+
+void ThumbWheel::setMaximum(int v) {
+  v = std::clamp(v, 0, 255);
+  if (v == maximum()) return;
+  control_->setMaximum(static_cast<uint8_t>(v));
+  notifyPosition(false);
+}
+
+void ThumbWheel::setPixelRatio(int v) {
+  v = std::clamp(v, 1, 255);
+  if (v == pixelRatio_) return;
+  pixelRatio_ = v;
+  applyDeviceLengths();
+}
+
+void ThumbWheel::setBorderWidth(int v) {
+  v = std::clamp(v, 0, 255);
+  if (v == borderWidth_) return;
+  borderWidth_ = v;
+  applyDeviceLengths();
+  updateGeometry();
+}
+
+void ThumbWheel::setNotchWidth(int v) {
+  v = std::clamp(v, 0, 255);
+  if (v == notchWidth_) return;
+  notchWidth_ = v;
+  applyDeviceLengths();
+}
+
+void ThumbWheel::setNotchSpacing(int v) {
+  v = std::clamp(v, 0, 255);
+  if (v == notchSpacing_) return;
+  notchSpacing_ = v;
+  applyDeviceLengths();
+}
+
+QColor ThumbWheel::borderColor1() const {
+  return toQColor(control_->bordercolor1());
+}
+void ThumbWheel::setBorderColor1(const QColor& c) {
+  if (toTColor(c) != control_->bordercolor1()) control_->setBordercolor1(toTColor(c));
+}
+QColor ThumbWheel::borderColor2() const {
+  return toQColor(control_->bordercolor2());
+}
+void ThumbWheel::setBorderColor2(const QColor& c) {
+  if (toTColor(c) != control_->bordercolor2()) control_->setBordercolor2(toTColor(c));
+}
+QColor ThumbWheel::backgroundColor() const {
+  return toQColor(control_->BGcolor());
+}
+void ThumbWheel::setBackgroundColor(const QColor& c) {
+  if (toTColor(c) != control_->BGcolor()) control_->setBGcolor(toTColor(c));
+}
+QColor ThumbWheel::notchColor() const {
+  return toQColor(control_->notchColor());
+}
+void ThumbWheel::setNotchColor(const QColor& c) {
+  if (toTColor(c) != control_->notchColor()) control_->setNotchColor(toTColor(c));
+}
+
+void ThumbWheel::setReadoutEnabled(bool v) {
+  if (v == readoutEnabled_) return;
+  readoutEnabled_ = v;
+  if (v) {
+    readout_ = new QLabel(this, Qt::ToolTip | Qt::FramelessWindowHint);
+    readout_->setObjectName(QStringLiteral("readout"));
+    readout_->setAttribute(Qt::WA_ShowWithoutActivating);
+    readout_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    readout_->setAlignment(Qt::AlignCenter);
+    readout_->setMargin(2);
+    readout_->setFrameShape(QFrame::Box);
+    readout_->setAutoFillBackground(true);
+  } else {
+    readoutTimer_.stop();
+    delete readout_;
+    readout_ = nullptr;
+  }
+}
+
+bool ThumbWheel::isDragging() const {
+  return control_->FDragging();
+}
+
+QSize ThumbWheel::sizeHint() const {
+  return orientation() == Qt::Vertical ? QSize(30, 120) : QSize(120, 30);
+}
+
+QSize ThumbWheel::minimumSizeHint() const {
+  const int across = 2 * borderWidth_ + 8;
+  const int along = 2 * borderWidth_ + 16;
+  return orientation() == Qt::Vertical ? QSize(across, along) : QSize(along, across);
+}
+
+// ---- device pixels ----
+
+void ThumbWheel::applyDeviceLengths() {
+  const int border = toDevice(borderWidth_, 255);
+  const int notch = toDevice(notchWidth_, 255);
+  // The period is rounded as a whole, so the number of notches follows the logical wheel.
+  const int period = toDevice(notchWidth_ + notchSpacing_, 510);
+  int spacing = std::clamp(period - notch, 0, 255);
+  if (notchSpacing_ > 0) spacing = std::max(spacing, 1);
+  const int ratio = toDevice(pixelRatio_, 255);
+  control_->dragScale = ratio / (pixelRatio_ * deviceScale());
+  if (control_->notchwidth() != notch) control_->setNotchwidth(static_cast<uint8_t>(notch));
+  if (control_->notchSpacing() != spacing)
+    control_->setNotchSpacing(static_cast<uint8_t>(spacing));
+  if (control_->pixelratio() != ratio) control_->setPixelratio(static_cast<uint8_t>(ratio));
+  // The control tests the bevel against its width at the time of the write.
+  if (control_->borderwidth() != border) control_->setBorderwidth(static_cast<uint8_t>(border));
+}
+
+void ThumbWheel::controlResized() {
+  applyDeviceLengths();
+}
+
+// ---- notifications ----
+
+void ThumbWheel::notifyPosition(bool turned) {
+  const int p = position();
+  if (p == lastPosition_) return;
+  lastPosition_ = p;
+  if (turned) showReadout();
+  emit positionChanged(p);
+}
+
+void ThumbWheel::wheelChanged(TObject*, uint8_t) {
+  notifyPosition(true);
+}
+
+void ThumbWheel::wheelEntered(TObject*) {
+  emit entered();
+}
+
+void ThumbWheel::wheelLeft(TObject*) {
+  emit left();
+}
+
+void ThumbWheel::pointerHandled() {
+  const bool dragging = control_->FDragging();
+  if (dragging == dragging_) return;
+  dragging_ = dragging;
+  if (dragging)
+    emit dragStarted();
+  else
+    emit dragFinished(true);
+}
+
+// ---- readout ----
+
+void ThumbWheel::showReadout() {
+  if (!readout_) return;
+  readout_->setText(QString::number(position()));
+  readout_->adjustSize();
+  placeReadout();
+  readout_->show();
+  readout_->raise();
+  readoutTimer_.start();
+}
+
+void ThumbWheel::placeReadout() {
+  if (!readout_) return;
+  const QSize size = readout_->size();
+  const QRect wheel(mapToGlobal(QPoint(0, 0)), this->size());
+  const int gap = 4;
+  QPoint at;
+  QRect room;
+  if (const QScreen* s = screen()) room = s->availableGeometry();
+  if (orientation() == Qt::Vertical) {
+    // To the right of the wheel, level with its middle; to the left when there is no room.
+    at = QPoint(wheel.right() + 1 + gap, wheel.center().y() - size.height() / 2);
+    if (!room.isNull() && at.x() + size.width() > room.right() + 1)
+      at.setX(wheel.left() - gap - size.width());
+  } else {
+    // Above the wheel, over its middle; below it when there is no room.
+    at = QPoint(wheel.center().x() - size.width() / 2, wheel.top() - gap - size.height());
+    if (!room.isNull() && at.y() < room.top()) at.setY(wheel.bottom() + 1 + gap);
+  }
+  readout_->move(at);
+}
+
+void ThumbWheel::changeEvent(QEvent* e) {
+  ControlHost::changeEvent(e);
+  if (e->type() == QEvent::ToolTipChange) control_->setHint(toolTip().toStdString());
+}
+
+void ThumbWheel::moveEvent(QMoveEvent* e) {
+  ControlHost::moveEvent(e);
+  if (readout_ && readout_->isVisible()) placeReadout();
+}
+
+void ThumbWheel::hideEvent(QHideEvent* e) {
+  ControlHost::hideEvent(e);
+  readoutTimer_.stop();
+  if (readout_) readout_->hide();
+}
+
+}  // namespace mirx

@@ -1,0 +1,147 @@
+// SPDX-License-Identifier: MIT
+// ThumbWheel: the rotation button as a Qt widget, with Qt-typed properties and signals.
+#pragma once
+
+#include <QColor>
+#include <QSize>
+#include <QTimer>
+
+#include "widgets/ControlHost.h"
+
+class QLabel;
+
+namespace mirx {
+
+class TMirxRotationBtn;
+class TObject;
+
+// A thumbwheel: a ribbed cylinder seen side-on, turned by dragging along its long axis, with
+// an integer position from 0 to maximum. It draws exactly the picture of TMirxRotationBtn and
+// turns by its drag rules; the widget hosts one such control and fills itself with it.
+//
+// Lengths (borderWidth, notchWidth, notchSpacing, pixelRatio) are logical pixels. The wheel is
+// drawn in device pixels: each length is multiplied by the device pixel ratio and rounded (a
+// non-zero length stays at least 1 device pixel, and no length passes 255 device pixels), the
+// notch period being rounded as a whole, so at any scale every notch has the same width in
+// device pixels and the bevel rings are whole pixels. A drag of pixelRatio logical pixels
+// turns the wheel by one position at every scale.
+//
+// Integer properties are clamped to their range on writing; a write that changes nothing
+// emits nothing.
+class ThumbWheel : public ControlHost {
+  Q_OBJECT
+  // Vertical wheels turn up and down, horizontal ones left and right. Default Qt::Vertical.
+  Q_PROPERTY(Qt::Orientation orientation READ orientation WRITE setOrientation)
+  // 0..maximum. Default 0.
+  Q_PROPERTY(int position READ position WRITE setPosition NOTIFY positionChanged USER true)
+  // 0..255. Default 10. Lowering it below position lowers position (and emits positionChanged).
+  Q_PROPERTY(int maximum READ maximum WRITE setMaximum)
+  // Logical pixels of drag per position, 1..255. Default 10.
+  Q_PROPERTY(int pixelRatio READ pixelRatio WRITE setPixelRatio)
+  // Bevel rings, 0..255 logical pixels. Default 2. Drawn as 0 while it is not below half the
+  // widget's width.
+  Q_PROPERTY(int borderWidth READ borderWidth WRITE setBorderWidth)
+  // Top and left bevel colour. Default #404040.
+  Q_PROPERTY(QColor borderColor1 READ borderColor1 WRITE setBorderColor1)
+  // Bottom and right bevel colour. Default #808080.
+  Q_PROPERTY(QColor borderColor2 READ borderColor2 WRITE setBorderColor2)
+  // Default #c0c0c0.
+  Q_PROPERTY(QColor backgroundColor READ backgroundColor WRITE setBackgroundColor)
+  // Default #000000.
+  Q_PROPERTY(QColor notchColor READ notchColor WRITE setNotchColor)
+  // Logical pixels of arc per notch, 0..255. Default 5.
+  Q_PROPERTY(int notchWidth READ notchWidth WRITE setNotchWidth)
+  // Logical pixels of arc between notches, 0..255. Default 5.
+  Q_PROPERTY(int notchSpacing READ notchSpacing WRITE setNotchSpacing)
+  // Shows the position beside the wheel while it is turned. Default false.
+  Q_PROPERTY(bool readoutEnabled READ readoutEnabled WRITE setReadoutEnabled)
+
+ public:
+  explicit ThumbWheel(QWidget* parent = nullptr);
+  explicit ThumbWheel(Qt::Orientation orientation, QWidget* parent = nullptr);
+  ~ThumbWheel() override;
+
+  Qt::Orientation orientation() const;
+  void setOrientation(Qt::Orientation v);
+  int position() const;
+  int maximum() const;
+  void setMaximum(int v);
+  int pixelRatio() const { return pixelRatio_; }
+  void setPixelRatio(int v);
+  int borderWidth() const { return borderWidth_; }
+  void setBorderWidth(int v);
+  QColor borderColor1() const;
+  void setBorderColor1(const QColor& c);
+  QColor borderColor2() const;
+  void setBorderColor2(const QColor& c);
+  QColor backgroundColor() const;
+  void setBackgroundColor(const QColor& c);
+  QColor notchColor() const;
+  void setNotchColor(const QColor& c);
+  int notchWidth() const { return notchWidth_; }
+  void setNotchWidth(int v);
+  int notchSpacing() const { return notchSpacing_; }
+  void setNotchSpacing(int v);
+  bool readoutEnabled() const { return readoutEnabled_; }
+  void setReadoutEnabled(bool v);
+
+  // True from the press that starts a drag to its end.
+  bool isDragging() const;
+  // The hosted control, for programs that use the layer's own interface.
+  TMirxRotationBtn* wheel() const;
+  // The readout window (hidden while not shown), or none while the readout is off.
+  QLabel* readout() const { return readout_; }
+  // How long the readout stays after the last change.
+  static constexpr int readoutMilliseconds = 800;
+
+  // 30 x 120 for a vertical wheel, 120 x 30 for a horizontal one.
+  QSize sizeHint() const override;
+  // Room for the bevel and a few notch rows: 2 * borderWidth + 8 across, 2 * borderWidth + 16
+  // along.
+  QSize minimumSizeHint() const override;
+
+ public slots:
+  // Clamped to 0..maximum. Emits positionChanged once when the position changes.
+  void setPosition(int v);
+
+ signals:
+  // The position changed, by a drag, a key, the mouse wheel, a program or accessibility.
+  void positionChanged(int position);
+  // A press on the wheel started a drag.
+  void dragStarted();
+  // The drag ended: committed by releasing the button, or not (cancelled, position restored).
+  void dragFinished(bool committed);
+  // The pointer entered or left the wheel (also during a drag of it).
+  void entered();
+  void left();
+
+ protected:
+  void controlResized() override;
+  void pointerHandled() override;
+  void changeEvent(QEvent* e) override;
+  void moveEvent(QMoveEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
+
+ private:
+  class Control;
+  void applyDeviceLengths();
+  void notifyPosition(bool turned);
+  void showReadout();
+  void placeReadout();
+  void wheelChanged(TObject* sender, uint8_t position);
+  void wheelEntered(TObject* sender);
+  void wheelLeft(TObject* sender);
+
+  Control* control_ = nullptr;
+  int pixelRatio_ = 10;
+  int borderWidth_ = 2;
+  int notchWidth_ = 5;
+  int notchSpacing_ = 5;
+  int lastPosition_ = 0;
+  bool dragging_ = false;
+  bool readoutEnabled_ = false;
+  QLabel* readout_ = nullptr;
+  QTimer readoutTimer_;
+};
+
+}  // namespace mirx
