@@ -101,8 +101,7 @@ class ControlHost::Root final : public TWinControl {
   ControlHost& host_;
 };
 
-ControlHost::ControlHost(QWidget* parent)
-    : QWidget(parent), root_(std::make_unique<Root>(*this)) {
+ControlHost::ControlHost(QWidget* parent) : QWidget(parent), root_(std::make_unique<Root>(*this)) {
   // Every pixel comes from the surface.
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
@@ -264,6 +263,9 @@ bool ControlHost::event(QEvent* e) {
   switch (e->type()) {
     case QEvent::WindowDeactivate:
       cancelPointer();
+      break;
+    case QEvent::ToolTipChange:
+      if (control_) control_->setHint(toolTip().toStdString());
       break;
     case QEvent::ScreenChangeInternal:
 #if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)

@@ -233,8 +233,7 @@ void ThumbWheel::applyDeviceLengths() {
   const int ratio = toDevice(pixelRatio_, 255);
   control_->dragScale = ratio / (pixelRatio_ * deviceScale());
   if (control_->notchwidth() != notch) control_->setNotchwidth(static_cast<uint8_t>(notch));
-  if (control_->notchSpacing() != spacing)
-    control_->setNotchSpacing(static_cast<uint8_t>(spacing));
+  if (control_->notchSpacing() != spacing) control_->setNotchSpacing(static_cast<uint8_t>(spacing));
   if (control_->pixelratio() != ratio) control_->setPixelratio(static_cast<uint8_t>(ratio));
   // The control tests the bevel against its width at the time of the write.
   if (control_->borderwidth() != border) control_->setBorderwidth(static_cast<uint8_t>(border));
@@ -284,7 +283,6 @@ void ThumbWheel::showReadout() {
   readout_->adjustSize();
   placeReadout();
   readout_->show();
-  readout_->raise();
   readoutTimer_.start();
 }
 
@@ -307,11 +305,6 @@ void ThumbWheel::placeReadout() {
     if (!room.isNull() && at.y() < room.top()) at.setY(wheel.bottom() + 1 + gap);
   }
   readout_->move(at);
-}
-
-void ThumbWheel::changeEvent(QEvent* e) {
-  ControlHost::changeEvent(e);
-  if (e->type() == QEvent::ToolTipChange) control_->setHint(toolTip().toStdString());
 }
 
 void ThumbWheel::moveEvent(QMoveEvent* e) {

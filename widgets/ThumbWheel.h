@@ -118,7 +118,6 @@ class ThumbWheel : public ControlHost {
  protected:
   void controlResized() override;
   void pointerHandled() override;
-  void changeEvent(QEvent* e) override;
   void moveEvent(QMoveEvent* e) override;
   void hideEvent(QHideEvent* e) override;
 

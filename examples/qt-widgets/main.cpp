@@ -31,10 +31,10 @@ QSpinBox* bind(ThumbWheel* wheel, QStatusBar* status, const QString& name) {
     status->showMessage(QStringLiteral("%1: drag began at %2").arg(name).arg(wheel->position()));
   });
   QObject::connect(wheel, &ThumbWheel::dragFinished, status, [=](bool committed) {
-    status->showMessage(QStringLiteral("%1: drag %2 at %3")
-                            .arg(name, committed ? QStringLiteral("ended")
-                                                 : QStringLiteral("cancelled"))
-                            .arg(wheel->position()));
+    status->showMessage(
+        QStringLiteral("%1: drag %2 at %3")
+            .arg(name, committed ? QStringLiteral("ended") : QStringLiteral("cancelled"))
+            .arg(wheel->position()));
   });
   return spin;
 }

@@ -22,8 +22,9 @@ QString ThumbWheelPlugin::toolTip() const {
 }
 
 QString ThumbWheelPlugin::whatsThis() const {
-  return QStringLiteral("A ribbed wheel turned by dragging along its long axis; reports an "
-                        "integer position from 0 to maximum.");
+  return QStringLiteral(
+      "A ribbed wheel turned by dragging along its long axis; reports an "
+      "integer position from 0 to maximum.");
 }
 
 QString ThumbWheelPlugin::includeFile() const {

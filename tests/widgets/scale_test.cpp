@@ -1,0 +1,285 @@
+// SPDX-License-Identifier: MIT
+// ThumbWheel at the scale factor of the process (QT_SCALE_FACTOR, one process per factor):
+// the picture is drawn in device pixels with whole, equal notches and bevel rings and only the
+// configured colours, and a drag measures its positions in logical pixels. With --two-screens
+// the process instead runs on two screens of ratio 1 and 2 and moves a wheel from one to the
+// other.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+#include <cmath>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "control/mirxRotationBtn.h"
+#include "widgets/ThumbWheel.h"
+
+using namespace mirx;
+
+namespace {
+
+qreal requestedScale() {
+  const QByteArray s = qgetenv("QT_SCALE_FACTOR");
+  return s.isEmpty() ? 1.0 : s.toDouble();
+}
+
+int toDevice(int logical, qreal scale) {
+  return logical == 0 ? 0 : std::max(1, static_cast<int>(std::lround(logical * scale)));
+}
+
+// One line of pixels along the wheel's turning axis, through its middle.
+std::vector<uint32_t> axisLine(const QImage& g, bool horizontal) {
+  std::vector<uint32_t> line;
+  if (horizontal) {
+    for (int x = 0; x < g.width(); ++x) line.push_back(g.pixel(x, g.height() / 2) & 0xFFFFFF);
+  } else {
+    for (int y = 0; y < g.height(); ++y) line.push_back(g.pixel(g.width() / 2, y) & 0xFFFFFF);
+  }
+  return line;
+}
+
+struct Band {
+  int first;
+  int last;
+};
+
+// Runs of the notch colour in line[from, to).
+std::vector<Band> bands(const std::vector<uint32_t>& line, uint32_t notch, int from, int to) {
+  std::vector<Band> out;
+  for (int i = from; i < to; ++i) {
+    if (line[static_cast<size_t>(i)] != notch) continue;
+    if (out.empty() || out.back().last != i - 1)
+      out.push_back({i, i});
+    else
+      out.back().last = i;
+  }
+  return out;
+}
+
+// How many notch periods fit along the arc that the notch area of a wheel of length L and
+// bevel a spans: the ribs on the visible half of the cylinder.
+double ribs(int length, int a, int period) {
+  const int r = length / 2;
+  const int span =
+      TMirxRotationBtn::arcPosition(r, length - a - 1) - TMirxRotationBtn::arcPosition(r, a) + 1;
+  return static_cast<double>(span) / period;
+}
+
+uint32_t rgbOf(const QColor& c) {
+  return c.rgb() & 0xFFFFFF;
+}
+
+struct Case {
+  const char* name;
+  Qt::Orientation orientation;
+  QSize size;
+  int border;
+  int notch;
+  int spacing;
+};
+
+const Case cases[] = {
+    {"horizontal defaults", Qt::Horizontal, {120, 30}, 2, 5, 5},
+    {"vertical defaults", Qt::Vertical, {30, 120}, 2, 5, 5},
+    {"horizontal 3/4/6", Qt::Horizontal, {120, 36}, 3, 4, 6},
+    {"vertical 1/4/4", Qt::Vertical, {24, 100}, 1, 4, 4},
+};
+
+class ScaleTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    if (qEnvironmentVariableIsSet("MIRX_TWO_SCREENS")) GTEST_SKIP() << "two-screen run";
+    scale = requestedScale();
+  }
+  qreal scale = 1;
+};
+
+TEST_F(ScaleTest, TheProcessRunsAtTheRequestedRatio) {
+  ThumbWheel w;
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  EXPECT_DOUBLE_EQ(w.devicePixelRatioF(), scale);
+  EXPECT_DOUBLE_EQ(w.deviceScale(), scale);
+}
+
+// The bitmap has the widget's size times the ratio and the grab shows it pixel for pixel.
+TEST_F(ScaleTest, PictureIsDrawnInDevicePixels) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ThumbWheel w(c.orientation);
+    w.setBorderWidth(c.border);
+    w.setNotchWidth(c.notch);
+    w.setNotchSpacing(c.spacing);
+    w.setBorderColor1(QColor(0x20, 0x40, 0x60));
+    w.setBorderColor2(QColor(0xa0, 0x90, 0x80));
+    w.setBackgroundColor(QColor(0xd0, 0xe0, 0xf0));
+    w.setNotchColor(QColor(0x10, 0x10, 0x70));
+    w.resize(c.size);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QImage g = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QSize device(static_cast<int>(std::lround(c.size.width() * scale)),
+                       static_cast<int>(std::lround(c.size.height() * scale)));
+    ASSERT_EQ(g.size(), device);
+    ASSERT_EQ(w.wheel()->Bitmap()->Width(), device.width());
+    ASSERT_EQ(w.wheel()->Bitmap()->Height(), device.height());
+
+    // Only the four configured colours, each of them present: nothing blended.
+    std::set<uint32_t> colours;
+    for (int y = 0; y < g.height(); ++y)
+      for (int x = 0; x < g.width(); ++x) colours.insert(g.pixel(x, y) & 0xFFFFFF);
+    const uint32_t b1 = rgbOf(w.borderColor1()), b2 = rgbOf(w.borderColor2());
+    const uint32_t bg = rgbOf(w.backgroundColor()), notch = rgbOf(w.notchColor());
+    EXPECT_EQ(colours, (std::set<uint32_t>{b1, b2, bg, notch}));
+
+    // Equal bevel rings of whole device pixels on all four sides.
+    const int ring = toDevice(c.border, scale);
+    auto run = [&](int x0, int y0, int dx, int dy, uint32_t colour) {
+      int n = 0;
+      for (int x = x0, y = y0; x >= 0 && y >= 0 && x < g.width() && y < g.height();
+           x += dx, y += dy, ++n)
+        if ((g.pixel(x, y) & 0xFFFFFF) != colour) break;
+      return n;
+    };
+    const int midX = g.width() / 2, midY = g.height() / 2;
+    EXPECT_EQ(run(0, midY, 1, 0, b1), ring) << "left";
+    EXPECT_EQ(run(midX, 0, 0, 1, b1), ring) << "top";
+    EXPECT_EQ(run(g.width() - 1, midY, -1, 0, b2), ring) << "right";
+    EXPECT_EQ(run(midX, g.height() - 1, 0, -1, b2), ring) << "bottom";
+
+    // Where one device pixel is one pixel of arc, every notch is exactly the scaled notch
+    // width: the notch width is not rounded notch by notch.
+    const bool horizontal = c.orientation == Qt::Horizontal;
+    const std::vector<uint32_t> line = axisLine(g, horizontal);
+    const int length = static_cast<int>(line.size());
+    const int r = length / 2;
+    const std::vector<Band> found = bands(line, notch, ring, length - ring);
+    auto unitSteps = [&](int from, int to) {  // one pixel is one pixel of arc over [from, to]
+      for (int i = from; i <= to; ++i)
+        if (TMirxRotationBtn::arcPosition(r, i + 1) - TMirxRotationBtn::arcPosition(r, i) != 1)
+          return false;
+      return true;
+    };
+    const int period = toDevice(c.notch + c.spacing, scale);
+    int widths = 0, periods = 0;
+    for (size_t i = 0; i < found.size(); ++i) {
+      const Band& b = found[i];
+      if (b.first - 1 < ring || b.last + 1 >= length - ring || !unitSteps(b.first - 1, b.last))
+        continue;
+      ++widths;
+      EXPECT_EQ(b.last - b.first + 1, toDevice(c.notch, scale)) << "band at " << b.first;
+      // Neighbouring notches start one device period apart: the period is rounded once.
+      if (i + 1 < found.size() && unitSteps(b.first, found[i + 1].first)) {
+        ++periods;
+        EXPECT_EQ(found[i + 1].first - b.first, period) << "band at " << b.first;
+      }
+    }
+    EXPECT_GE(widths, 3);
+    EXPECT_GE(periods, 2);
+
+    // As many ribs on the cylinder as the same wheel at ratio 1, within one.
+    const int logicalLength = horizontal ? c.size.width() : c.size.height();
+    const double atOne = ribs(logicalLength, c.border, c.notch + c.spacing);
+    const double here = ribs(length, ring, period);
+    EXPECT_LE(std::abs(here - atOne), 1.0) << here << " ribs, " << atOne << " at ratio 1";
+  }
+}
+
+// pixelRatio logical pixels of drag per position, at every ratio, also one pixel at a time.
+TEST_F(ScaleTest, DragDistancePerPositionIsInLogicalPixels) {
+  struct Row {
+    Qt::Orientation orientation;
+    int ratio;
+  };
+  for (const Row row : {Row{Qt::Horizontal, 10}, Row{Qt::Vertical, 10}, Row{Qt::Horizontal, 7},
+                        Row{Qt::Vertical, 3}}) {
+    SCOPED_TRACE(row.ratio);
+    ThumbWheel w(row.orientation);
+    w.setMaximum(100);
+    w.setPixelRatio(row.ratio);
+    w.resize(row.orientation == Qt::Horizontal ? QSize(200, 30) : QSize(30, 200));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const bool horizontal = row.orientation == Qt::Horizontal;
+    // Forward is right for a horizontal wheel and up for a vertical one.
+    auto at = [&](int along) {
+      return horizontal ? QPoint(20 + along, 15) : QPoint(15, 180 - along);
+    };
+    QWindow* win = w.windowHandle();
+    QTest::mousePress(win, Qt::LeftButton, {}, at(0));
+    // Half a band past three positions, one logical pixel per move.
+    const int three = 3 * row.ratio + row.ratio / 2;
+    for (int i = 1; i <= three; ++i) QTest::mouseMove(win, at(i));
+    EXPECT_EQ(w.position(), 3);
+    // And nine in one move.
+    const int nine = 9 * row.ratio + row.ratio / 2;
+    QTest::mouseMove(win, at(nine));
+    EXPECT_EQ(w.position(), 9);
+    QTest::mouseRelease(win, Qt::LeftButton, {}, at(nine));
+  }
+}
+
+// ---- a move between screens of different ratio ----
+
+class TwoScreensTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    if (!qEnvironmentVariableIsSet("MIRX_TWO_SCREENS")) GTEST_SKIP() << "needs two screens";
+  }
+};
+
+TEST_F(TwoScreensTest, AMoveToAScreenOfAnotherRatioRedrawsAtThatRatio) {
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  ASSERT_EQ(screens.size(), 2);
+  ASSERT_DOUBLE_EQ(screens[0]->devicePixelRatio(), 1.0);
+  ASSERT_DOUBLE_EQ(screens[1]->devicePixelRatio(), 2.0);
+  ThumbWheel w(Qt::Horizontal);
+  w.resize(120, 30);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  EXPECT_EQ(w.wheel()->Width(), 120);
+  EXPECT_EQ(w.wheel()->borderwidth(), 2);
+  w.windowHandle()->setScreen(screens[1]);
+  QTRY_COMPARE(w.devicePixelRatioF(), 2.0);
+  QApplication::processEvents();
+  EXPECT_EQ(w.deviceScale(), 2.0);
+  EXPECT_EQ(w.wheel()->Width(), 240);
+  EXPECT_EQ(w.wheel()->Height(), 60);
+  EXPECT_EQ(w.wheel()->borderwidth(), 4);
+  EXPECT_EQ(w.wheel()->notchwidth(), 10);
+  const QImage g = w.grab().toImage();
+  ASSERT_EQ(g.size(), QSize(240, 60));
+  EXPECT_EQ(g.pixel(3, 30) & 0xFFFFFF, 0x404040u);  // fourth ring of the bevel
+  EXPECT_NE(g.pixel(4, 30) & 0xFFFFFF, 0x404040u);  // and no fifth
+  // And back.
+  w.windowHandle()->setScreen(screens[0]);
+  QTRY_COMPARE(w.devicePixelRatioF(), 1.0);
+  QApplication::processEvents();
+  EXPECT_EQ(w.wheel()->Width(), 120);
+  EXPECT_EQ(w.wheel()->borderwidth(), 2);
+}
+
+}  // namespace
+
+// Options, taken before Qt starts: --scale-factor=F sets QT_SCALE_FACTOR; --two-screens=FILE
+// runs on the offscreen screens that FILE describes.
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const QByteArray arg(argv[i]);
+    if (arg.startsWith("--scale-factor=")) {
+      qputenv("QT_SCALE_FACTOR", arg.mid(15));
+    } else if (arg.startsWith("--two-screens=")) {
+      qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + arg.mid(14));
+      qputenv("MIRX_TWO_SCREENS", "1");
+    }
+  }
+  // Test discovery runs the program without the test's environment.
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
