@@ -12,6 +12,8 @@
 #include <exception>
 #include <optional>
 
+#include "platform/Input.h"
+
 namespace mirx {
 
 namespace {
@@ -161,7 +163,7 @@ TPoint ControlHost::toSurface(QPointF p) const {
 }
 
 void ControlHost::cancelPointer() {
-  if (!control_ || TControl::CaptureControl() != control_) return;
+  if (!control_ || Input().CaptureControl() != control_) return;
   guarded([&] { root_->CancelMode(); });
   pointerHandled();
 }
@@ -214,7 +216,7 @@ void ControlHost::mouseMoveEvent(QMouseEvent* e) {
   const TPoint p = toSurface(e->position());
   guarded([&] { root_->MouseMoveAt(shiftState(*e), p.X, p.Y); });
   // Qt holds back enter and leave while a button is down; the layer wants them at once.
-  guarded([&] { TWinControl::CheckMouseEnterLeave(root_.get(), p); });
+  guarded([&] { Input().CheckMouseEnterLeave(root_.get(), p); });
   pointerHandled();
   updateCursor();
 }
@@ -227,31 +229,29 @@ void ControlHost::mouseReleaseEvent(QMouseEvent* e) {
   pointerHandled();
   guarded([&] {
     const bool inside = rect().contains(e->position().toPoint());
-    TWinControl::CheckMouseEnterLeave(root_.get(),
-                                      inside ? std::optional<TPoint>(p) : std::nullopt);
+    Input().CheckMouseEnterLeave(root_.get(), inside ? std::optional<TPoint>(p) : std::nullopt);
   });
 }
 
 void ControlHost::enterEvent(QEnterEvent* e) {
   QWidget::enterEvent(e);
   const TPoint p = toSurface(e->position());
-  guarded([&] { TWinControl::CheckMouseEnterLeave(root_.get(), p); });
+  guarded([&] { Input().CheckMouseEnterLeave(root_.get(), p); });
   updateCursor();
 }
 
 void ControlHost::leaveEvent(QEvent* e) {
   QWidget::leaveEvent(e);
   // Another host may already have taken the pointer; then there is nothing to leave here.
-  if (TWinControl::MouseControl() && TWinControl::MouseControl()->topWindow() != root_.get())
-    return;
-  guarded([&] { TWinControl::CheckMouseEnterLeave(root_.get(), std::nullopt); });
+  if (Input().MouseControl() && Input().MouseControl()->topWindow() != root_.get()) return;
+  guarded([&] { Input().CheckMouseEnterLeave(root_.get(), std::nullopt); });
 }
 
 void ControlHost::hideEvent(QHideEvent* e) {
   QWidget::hideEvent(e);
   cancelPointer();
-  if (TWinControl::MouseControl() == control_)
-    guarded([&] { TWinControl::CheckMouseEnterLeave(root_.get(), std::nullopt); });
+  if (Input().MouseControl() == control_)
+    guarded([&] { Input().CheckMouseEnterLeave(root_.get(), std::nullopt); });
 }
 
 void ControlHost::changeEvent(QEvent* e) {

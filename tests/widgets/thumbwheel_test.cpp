@@ -17,6 +17,7 @@
 #include <set>
 
 #include "control/mirxRotationBtn.h"
+#include "platform/Input.h"
 
 using namespace mirx;
 
@@ -240,7 +241,7 @@ TEST_F(ThumbWheelTest, LosingTheWindowEndsADragThroughTheCancelPath) {
   QApplication::sendEvent(wheel, &deactivate);
   ASSERT_EQ(finished.count(), 1);
   EXPECT_FALSE(wheel->isDragging());
-  EXPECT_EQ(TControl::CaptureControl(), nullptr);
+  EXPECT_EQ(Input().CaptureControl(), nullptr);
   EXPECT_EQ(wheel->position(), 3);
   // The release that follows belongs to no drag.
   QTest::mouseRelease(wheel, Qt::LeftButton, {}, QPoint(15, 70));
