@@ -146,15 +146,16 @@ const TMirxRotationBtn::ArcCache& TMirxRotationBtn::arcCache(int r, int length, 
 void TMirxRotationBtn::Redraw() {
   // A property written from inside the hook is stored and shows from the next redraw; the
   // redraw under way goes on to its copy.
-  if (inHook_) return;
+  if (inHook_ || loading()) return;
 
-  // 1-2. The bitmap, created once and resized only in a dimension that changed.
+  // 1-2. The bitmap, created once and resized when its size changed, in one step so that no
+  // size between the old and the new one is ever allocated.
   if (!bitmap_) {
     bitmap_ = std::make_unique<TBitmap>();
     bitmap_->setPixelFormat(pf32bit);
   }
-  if (bitmap_->Width() != Width()) bitmap_->setWidth(Width());
-  if (bitmap_->Height() != Height()) bitmap_->setHeight(Height());
+  if (bitmap_->Width() != Width() || bitmap_->Height() != Height())
+    bitmap_->SetSize(Width(), Height());
   const int W = bitmap_->Width();
   const int H = bitmap_->Height();
   TCanvas& c = bitmap_->Canvas();

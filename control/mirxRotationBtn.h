@@ -97,7 +97,9 @@ class TMirxRotationBtn : public TGraphicControl {
   bool setAccessibleValue(int v) override;
 
   // Composes the picture in Bitmap(), runs the hook and copies the bitmap onto the wheel's
-  // rectangle of the parent. Without a parent, or while hidden, the copy is skipped.
+  // rectangle of the parent. Without a parent, or while hidden, the copy is skipped. While
+  // a stored layout is being read into the wheel it does nothing; the first paint after
+  // loading draws the wheel.
   void Redraw();
 
   // The arc position of row or column i on a cylinder of radius r: r times the angle from

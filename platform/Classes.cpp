@@ -58,7 +58,9 @@ void TComponent::setDesigning(bool on) {
 }
 
 void TComponent::setLoading(bool on) {
+  const bool was = loading();
   setStateFlag(csLoading, on);
+  if (was && !on) loadingEnded();
 }
 
 const PropertyTable& TComponent::classProperties() {

@@ -61,6 +61,7 @@ class TComponent : public TObject {
   bool designing() const { return (state_ & csDesigning) != 0; }
   // Sets or clears the designing flag here and in every component this one owns.
   void setDesigning(bool on);
+  // Clearing the loading flag runs loadingEnded.
   void setLoading(bool on);
 
   // Called once a stored layout has been read into this component's owner, after every
@@ -73,6 +74,9 @@ class TComponent : public TObject {
 
  protected:
   void setStateFlag(uint32_t flag, bool on) { state_ = on ? (state_ | flag) : (state_ & ~flag); }
+  bool loading() const { return (state_ & csLoading) != 0; }
+  // Called when the loading flag is cleared, for the work setters put off while it was set.
+  virtual void loadingEnded() {}
 
  private:
   void insert(TComponent* c);

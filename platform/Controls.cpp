@@ -75,6 +75,8 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   if (left == left_ && top == top_ && width == width_ && height == height_) return;
+  if (!sizeWithinLimits(width, height))
+    throw EInvalidOperation(sizeLimitText(Name().empty() ? ClassName() : Name(), width, height));
   Invalidate();
   left_ = left;
   top_ = top;
@@ -204,8 +206,9 @@ const PropertyTable& TControl::classProperties() {
     PropertyTable t(TComponent::classProperties());
     t.add(intProp<TControl>("Left", INT16_MIN, INT16_MAX, &TControl::Left, &TControl::setLeft));
     t.add(intProp<TControl>("Top", INT16_MIN, INT16_MAX, &TControl::Top, &TControl::setTop));
-    t.add(intProp<TControl>("Width", 0, INT16_MAX, &TControl::Width, &TControl::setWidth));
-    t.add(intProp<TControl>("Height", 0, INT16_MAX, &TControl::Height, &TControl::setHeight));
+    t.add(intProp<TControl>("Width", 0, kMaxControlExtent, &TControl::Width, &TControl::setWidth));
+    t.add(
+        intProp<TControl>("Height", 0, kMaxControlExtent, &TControl::Height, &TControl::setHeight));
     t.add(intProp<TControl>("Cursor", INT16_MIN, INT16_MAX, &TControl::Cursor, &TControl::setCursor,
                             {{"crDefault", crDefault},
                              {"crNone", crNone},
@@ -289,6 +292,7 @@ void TWinControl::boundsChanged() {
 }
 
 void TWinControl::resizeSurface() {
+  if (loading()) return;
   const int w = ClientWidth();
   const int h = ClientHeight();
   if (w == surface_.Width() && h == surface_.Height()) return;

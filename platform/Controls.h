@@ -73,6 +73,8 @@ class TControl : public TComponent {
   void setWidth(int v) { SetBounds(left_, top_, v, height_); }
   void setHeight(int v) { SetBounds(left_, top_, width_, v); }
   // Marks the old and the new rectangle of the parent for repainting; draws nothing itself.
+  // Negative sizes count as 0; a size beyond kMaxControlExtent a side or kMaxSurfacePixels in
+  // all throws EInvalidOperation and changes nothing.
   virtual void SetBounds(int left, int top, int width, int height);
   TRect BoundsRect() const { return Bounds(left_, top_, width_, height_); }
   TRect ClientRect() const { return {0, 0, ClientWidth(), ClientHeight()}; }
@@ -257,6 +259,9 @@ class TWinControl : public TControl {
  protected:
   void boundsChanged() override;
   void fontChanged() override;
+  void loadingEnded() override { resizeSurface(); }
+  // Gives the surface the client area's size; while loading, the last size set is taken
+  // when loading ends.
   void resizeSurface();
 
  private:

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "platform/Input.h"
 #include "platform/StdCtrls.h"
@@ -84,9 +85,33 @@ void TForm::Loaded() {
   for (int i = 0; i < ComponentCount(); ++i) Components(i)->Loaded();
 }
 
+void TForm::setPixelsPerInch(int v) {
+  if (v < kMinPixelsPerInch || v > kMaxPixelsPerInch)
+    throw EInvalidOperation("PixelsPerInch " + std::to_string(v) + " is outside " +
+                            std::to_string(kMinPixelsPerInch) + ".." +
+                            std::to_string(kMaxPixelsPerInch));
+  pixelsPerInch_ = v;
+}
+
 void TForm::ScaleForDpi(int dpi) {
   const int from = pixelsPerInch_;
   if (dpi <= 0 || from <= 0 || dpi == from) return;
+  // Every new size is checked before the first one is set.
+  int64_t total = 0;
+  for (int i = 0; i < ControlCount(); ++i) {
+    const TControl* c = Controls(i);
+    const int w = mulDiv(c->Width(), dpi, from);
+    const int h = mulDiv(c->Height(), dpi, from);
+    const std::string what =
+        "Scaling from " + std::to_string(from) + " to " + std::to_string(dpi) +
+        " dpi: " + (c->Name().empty() ? std::string(c->ClassName()) : c->Name());
+    if (!sizeWithinLimits(w, h)) throw EInvalidOperation(sizeLimitText(what, w, h));
+    total += int64_t{w} * h;
+  }
+  if (dpi > from && total > kMaxTotalPixels)
+    throw EInvalidOperation("Scaling from " + std::to_string(from) + " to " + std::to_string(dpi) +
+                            " dpi makes the controls cover " + std::to_string(total) +
+                            " pixels, more than " + std::to_string(kMaxTotalPixels));
   for (int i = 0; i < ControlCount(); ++i) {
     TControl* c = Controls(i);
     c->SetBounds(mulDiv(c->Left(), dpi, from), mulDiv(c->Top(), dpi, from),
@@ -158,12 +183,13 @@ const PropertyTable& TForm::classProperties() {
     t.add(stringProp<TForm>("Caption", &TForm::Caption, &TForm::setCaption));
     t.add(intProp<TForm>("Color", 0, UINT32_MAX, &TForm::Color, &TForm::setColor, ColorIdents(),
                          "TColor"));
-    t.add(intProp<TForm>("ClientWidth", 0, INT16_MAX, &TForm::ClientWidth, &TForm::setClientWidth));
-    t.add(intProp<TForm>("ClientHeight", 0, INT16_MAX, &TForm::ClientHeight,
+    t.add(intProp<TForm>("ClientWidth", 0, kMaxControlExtent, &TForm::ClientWidth,
+                         &TForm::setClientWidth));
+    t.add(intProp<TForm>("ClientHeight", 0, kMaxControlExtent, &TForm::ClientHeight,
                          &TForm::setClientHeight));
     addFontProperties<TForm>(t);
-    t.add(
-        intProp<TForm>("PixelsPerInch", 1, 10000, &TForm::PixelsPerInch, &TForm::setPixelsPerInch));
+    t.add(intProp<TForm>("PixelsPerInch", kMinPixelsPerInch, kMaxPixelsPerInch,
+                         &TForm::PixelsPerInch, &TForm::setPixelsPerInch));
     t.add(intProp<TForm>("TextHeight", 0, INT16_MAX, &TForm::TextHeight, &TForm::setTextHeight));
     t.add(eventProp<TForm, TNotifyEvent>("OnDestroy", "TNotifyEvent", &TForm::OnDestroy,
                                          &TForm::setOnDestroy));

@@ -66,8 +66,10 @@ class TForm : public TWinControl {
   void setClientHeight(int h);
 
   // The resolution the stored layout was designed at, and its window-font text height.
+  // The setter takes kMinPixelsPerInch..kMaxPixelsPerInch and throws EInvalidOperation
+  // for anything else.
   int PixelsPerInch() const { return pixelsPerInch_; }
-  void setPixelsPerInch(int v) { pixelsPerInch_ = v; }
+  void setPixelsPerInch(int v);
   int TextHeight() const { return textHeight_; }
   void setTextHeight(int v) { textHeight_ = v; }
 
@@ -89,6 +91,8 @@ class TForm : public TWinControl {
   void Loaded() override;
   // Scales the children's positions, sizes and own fonts, and the form's font, by dpi/96
   // (by dpi/PixelsPerInch in general), rounding to nearest; the form's own bounds stay.
+  // Throws EInvalidOperation and changes nothing when a child would pass the size limits,
+  // or when scaling up would make the children cover more than kMaxTotalPixels.
   void ScaleForDpi(int dpi);
 
   // Hides the window and runs OnDestroy, once. Errors escaping OnDestroy are reported and

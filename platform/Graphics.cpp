@@ -412,6 +412,7 @@ void TBitmap::SetSize(int w, int h) {
   w = std::max(w, 0);
   h = std::max(h, 0);
   if (w == width_ && h == height_) return;
+  if (!sizeWithinLimits(w, h)) throw EInvalidOperation(sizeLimitText("Bitmap", w, h));
   width_ = w;
   height_ = h;
   pixels_.resize(static_cast<size_t>(w) * static_cast<size_t>(h));

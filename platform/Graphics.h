@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Classes.h"
+#include "platform/Limits.h"
 #include "platform/Types.h"
 
 namespace mirx {
@@ -164,7 +165,9 @@ class TCanvas : public TObject {
 enum TPixelFormat : uint8_t { pfDevice, pf24bit, pf32bit };
 
 // A 32-bit bitmap with one canvas for its whole life. Resizing keeps the buffer's
-// allocation when it does not grow; the content after a resize is unspecified.
+// allocation when it does not grow; the content after a resize is unspecified. A size
+// beyond kMaxControlExtent a side or kMaxSurfacePixels in all throws EInvalidOperation and
+// leaves the bitmap as it was.
 class TBitmap : public TObject {
  public:
   TBitmap();

@@ -49,6 +49,9 @@ inline constexpr int kLayoutMaxDepth = 64;                  // nested blocks, th
 inline constexpr size_t kLayoutMaxIdentifier = 255;         // bytes in a name or identifier
 inline constexpr size_t kLayoutMaxString = 64 * 1024;       // bytes in a decoded string
 inline constexpr size_t kLayoutMaxText = 16 * 1024 * 1024;  // bytes of input
+inline constexpr int kLayoutMaxComponents = 10000;          // components one layout creates
+// The sizes a layout gives its controls keep to the limits of Limits.h, each control's and
+// their sum (kMaxTotalPixels).
 
 // Reads text into root. The top block describes root itself: its class name must equal
 // root.ClassName(), and its name becomes root's Name. Each nested block creates a component
@@ -59,11 +62,17 @@ inline constexpr size_t kLayoutMaxText = 16 * 1024 * 1024;  // bytes of input
 // Every component involved is marked loading while the layout is applied.
 //
 // The whole text is parsed and checked before anything is written: syntax, limits, UTF-8,
-// classes, names, property names, read-only properties, value types and ranges, idents,
-// handlers and their event types. On any error the reader throws ELayoutError naming the
-// line, frees every component it created and leaves root's list of components as it was.
-// Only when a property setter itself throws part-way through building can root keep the
-// properties of its own that were already written.
+// classes, names, the number of components, property names, read-only properties, value
+// types and ranges, idents, handlers and their event types, and the sizes of the controls.
+// On any error the reader throws ELayoutError naming the line, frees every component it
+// created and leaves root's list of components as it was. Only when a property setter
+// itself throws part-way through building can root keep the properties of its own that
+// were already written.
+//
+// Work that components put off while loading (a window's surface, a wheel's picture) is
+// done as the loading state ends, the root first, then the created components in the
+// order of the text. An error there is thrown once every component has left the loading
+// state; the components stay built.
 void ReadLayout(TComponent& root, const THandlerRegistry& handlers, std::string_view text);
 
 // Writes root and the components it owns: a control's block stands inside the block of its

@@ -66,13 +66,27 @@ class Builder {
       root_.setLoading(false);
       throw;
     }
-    for (TComponent* c : created_) c->setLoading(false);
-    root_.setLoading(false);
+    // Windows first, so that each has its size before the controls on it draw. Work put off
+    // while loading may fail; every component still leaves the loading state.
+    std::exception_ptr failure;
+    const auto endLoading = [&failure](TComponent& c) {
+      try {
+        c.setLoading(false);
+      } catch (...) {
+        if (!failure) failure = std::current_exception();
+      }
+    };
+    endLoading(root_);
+    for (TComponent* c : created_) endLoading(*c);
+    if (failure) std::rethrow_exception(failure);
   }
 
  private:
   // Finds every nested class and checks the names before anything is created.
   void resolve(Block& b) {
+    if (++blocks_ > kLayoutMaxComponents)
+      fail(b.pos,
+           "more than " + std::to_string(kLayoutMaxComponents) + " components in one layout");
     b.factory = FindComponentClass(b.className);
     if (!b.factory) fail(b.classPos, "unknown class " + quoted(b.className));
     if (!b.name.empty()) {
@@ -112,9 +126,13 @@ class Builder {
       if (item.child) create(*item.child, *c);
   }
 
-  // Converts every value for the property it is written to.
+  // Converts every value for the property it is written to, and follows the size each
+  // control will have.
   void check(Block& b) {
     TComponent& c = *b.component;
+    auto* control = dynamic_cast<TControl*>(&c);
+    int64_t w = control ? control->Width() : 0;
+    int64_t h = control ? control->Height() : 0;
     for (Item& item : b.items) {
       if (item.child) {
         check(*item.child);
@@ -128,6 +146,18 @@ class Builder {
         fail(item.pos, "property " + p->name + " of " + c.ClassName() + " is read-only");
       item.info = p;
       convert(item, c);
+      if (control && p->kind == PropKind::Integer) {
+        const int64_t v = std::get<int64_t>(item.converted);
+        if (sameIdentifier(p->name, "Width") || sameIdentifier(p->name, "ClientWidth")) w = v;
+        if (sameIdentifier(p->name, "Height") || sameIdentifier(p->name, "ClientHeight")) h = v;
+        if (!sizeWithinLimits(w, h)) fail(item.value.pos, sizeLimitText(componentLabel(c), w, h));
+      }
+    }
+    if (control) {
+      pixels_ += w * h;
+      if (pixels_ > kMaxTotalPixels)
+        fail(b.pos, "the controls of the layout cover more than " +
+                        std::to_string(kMaxTotalPixels) + " pixels");
     }
   }
 
@@ -242,6 +272,8 @@ class Builder {
   const THandlerRegistry& handlers_;
   std::unordered_map<std::string, int> names_;  // lower-cased name -> line
   std::vector<TComponent*> created_;
+  int blocks_ = 0;      // nested blocks seen
+  int64_t pixels_ = 0;  // width x height of the controls checked so far
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/StdCtrls.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "platform/backend/Backend.h"
@@ -24,7 +25,11 @@ void TLabel::AdjustBounds() {
   canvas.Font().Assign(Font());
   // An empty caption keeps the height of a line of text.
   const TSize size = canvas.TextExtent(Caption().empty() ? std::string(" ") : Caption());
-  SetBounds(Left(), Top(), size.cx, size.cy);
+  // A caption wider or taller than a control may be is cut to the largest size allowed.
+  const int h = std::min(size.cy, kMaxControlExtent);
+  const int w = static_cast<int>(
+      std::min<int64_t>({size.cx, kMaxControlExtent, h > 0 ? kMaxSurfacePixels / h : size.cx}));
+  SetBounds(Left(), Top(), w, h);
 }
 
 void TLabel::Paint() {

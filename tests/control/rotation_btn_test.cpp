@@ -910,3 +910,20 @@ TEST(RotationBtn, PublishedPropertiesReadAndWriteTheFields) {
 }
 
 }  // namespace
+
+// Turning a tall thin wheel into a wide flat one resizes its bitmap in one step, never
+// through a size beyond the limits (the new width with the old height).
+TEST(RotationBtn, TheBitmapIsResizedInOneStep) {
+  TWinControl host(nullptr);
+  auto* wheel = new TMirxRotationBtn(&host);
+  const int side = kMaxControlExtent;
+  wheel->SetBounds(0, 0, 100, side);
+  wheel->Redraw();
+  wheel->SetBounds(0, 0, side, 100);
+  EXPECT_NO_THROW(wheel->Redraw());
+  EXPECT_EQ(wheel->Bitmap()->Width(), side);
+  EXPECT_EQ(wheel->Bitmap()->Height(), 100);
+  EXPECT_THROW(wheel->SetBounds(0, 0, side, side), EInvalidOperation);
+  EXPECT_EQ(wheel->Width(), side);
+  EXPECT_EQ(wheel->Height(), 100);
+}

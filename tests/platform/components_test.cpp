@@ -374,3 +374,64 @@ TEST(Published, ControlPropertiesInOrderAndReadingWhatWasWritten) {
 }
 
 }  // namespace
+
+// Sizes beyond the limits are refused by the setters with nothing changed or allocated.
+TEST(Limits, BoundsAndBitmapSizesBeyondTheLimitsAreRefused) {
+  const int side = kMaxControlExtent;
+  const int tall = static_cast<int>(kMaxSurfacePixels / kMaxControlExtent);
+  struct Size {
+    int w, h;
+    bool allowed;
+  };
+  const std::vector<Size> sizes = {
+      {side, 1, true},         {1, side, true},       {side, tall, true},
+      {side + 1, 1, false},    {1, side + 1, false},  {side, tall + 1, false},
+      {tall + 1, side, false}, {32767, 32767, false}, {INT32_MAX, INT32_MAX, false},
+  };
+  for (const Size& s : sizes) {
+    SCOPED_TRACE(std::to_string(s.w) + " x " + std::to_string(s.h));
+    Host window;
+    auto* control = new TGraphicControl(&window);
+    control->setParent(&window);
+    control->SetBounds(1, 2, 3, 4);
+    window.ProcessPaints();
+    window.pending = 0;
+    if (s.allowed) {
+      EXPECT_NO_THROW(control->SetBounds(5, 6, s.w, s.h));
+      EXPECT_EQ(control->BoundsRect(), Bounds(5, 6, s.w, s.h));
+    } else {
+      EXPECT_THROW(control->SetBounds(5, 6, s.w, s.h), EInvalidOperation);
+      EXPECT_THROW(control->setWidth(s.w > side ? s.w : side + 1), EInvalidOperation);
+      EXPECT_EQ(control->BoundsRect(), Bounds(1, 2, 3, 4));
+      EXPECT_EQ(window.pending, 0) << "nothing was marked for repainting";
+    }
+
+    TBitmap b;
+    b.SetSize(7, 8);
+    const uint32_t* bits = b.ScanLine(0);
+    if (s.allowed) {
+      EXPECT_NO_THROW(b.SetSize(s.w, s.h));
+      EXPECT_EQ(b.Width(), s.w);
+    } else {
+      EXPECT_THROW(b.SetSize(s.w, s.h), EInvalidOperation);
+      EXPECT_EQ(b.Width(), 7);
+      EXPECT_EQ(b.Height(), 8);
+      EXPECT_EQ(b.ScanLine(0), bits) << "the buffer is the one it had";
+    }
+  }
+}
+
+// A window's surface waits for the end of loading: writes of its size while loading only
+// store the size.
+TEST(Limits, WindowTakesItsSurfaceSizeWhenLoadingEnds) {
+  Host window;
+  const uint32_t* bits = window.Surface().ScanLine(0);
+  window.setLoading(true);
+  for (int i = 0; i < 100; ++i) window.SetBounds(0, 0, 200 + i % 2, 150);
+  EXPECT_EQ(window.Surface().Width(), 100);
+  EXPECT_EQ(window.Surface().ScanLine(0), bits);
+  window.setLoading(false);
+  EXPECT_EQ(window.Surface().Width(), 201);
+  EXPECT_EQ(window.Surface().Height(), 150);
+  EXPECT_TRUE(regionCovers(window.invalidRegion(), {200, 149})) << "the new surface is invalid";
+}

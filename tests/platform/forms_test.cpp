@@ -288,6 +288,59 @@ TEST_F(FormsTest, LoadedFitsAutoSizeLabelsToTheirCaption) {
   EXPECT_EQ(label->BoundsRect(), Bounds(0, 0, text.cx, text.cy));
 }
 
+// Scaling checks every new size before it sets the first one.
+TEST_F(FormsTest, ScalingThatWouldPassTheLimitsChangesNothing) {
+  EXPECT_THROW(form->setPixelsPerInch(kMinPixelsPerInch - 1), EInvalidOperation);
+  EXPECT_THROW(form->setPixelsPerInch(kMaxPixelsPerInch + 1), EInvalidOperation);
+  EXPECT_EQ(form->PixelsPerInch(), 96);
+  form->setPixelsPerInch(kMinPixelsPerInch);  // 96 dpi on screen: everything grows 4 times
+
+  struct Case {
+    const char* what;
+    std::vector<TRect> children;
+  };
+  const std::vector<Case> cases = {
+      {"a side", {Bounds(0, 0, 10, 10), Bounds(0, 0, kMaxControlExtent / 4 + 1, 10)}},
+      {"an area", {Bounds(0, 0, 3000, 3000)}},  // 12000 x 12000
+      {"the total", std::vector<TRect>(9, Bounds(0, 0, 1000, 1000))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<TLabel*> labels;
+    for (const TRect& r : c.children) {
+      auto* label = new TLabel(form);
+      label->setParent(form);
+      label->setAutoSize(false);
+      label->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+      labels.push_back(label);
+    }
+    const int fontHeight = form->Font().Height();
+    EXPECT_THROW(form->Loaded(), EInvalidOperation);
+    for (size_t i = 0; i < labels.size(); ++i) EXPECT_EQ(labels[i]->BoundsRect(), c.children[i]);
+    EXPECT_EQ(form->PixelsPerInch(), kMinPixelsPerInch);
+    EXPECT_EQ(form->Font().Height(), fontHeight);
+    for (TLabel* label : labels) delete label;
+  }
+  // Scaling down is always possible, and a fitting scale goes through.
+  auto* label = new TLabel(form);
+  label->setParent(form);
+  label->setAutoSize(false);
+  label->SetBounds(1, 2, 100, 50);
+  form->Loaded();
+  EXPECT_EQ(label->BoundsRect(), Bounds(4, 8, 400, 200));
+  EXPECT_EQ(form->PixelsPerInch(), 96);
+}
+
+// A label whose caption is wider than a control may be takes the widest size allowed.
+TEST_F(FormsTest, LabelOfAHugeCaptionStopsAtTheLimits) {
+  auto* label = new TLabel(form);
+  label->setParent(form);
+  label->Font().setHeight(-100);
+  EXPECT_NO_THROW(label->setCaption(std::string(20000, 'W')));
+  EXPECT_EQ(label->Width(), kMaxControlExtent);
+  EXPECT_GT(label->Height(), 50);
+}
+
 // ---- labels ----
 
 TEST_F(FormsTest, LabelTakesTheSizeOfItsCaptionAndKeepsItsCorner) {

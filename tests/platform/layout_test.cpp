@@ -459,7 +459,7 @@ INSTANTIATE_TEST_SUITE_P(
             "unknown handler \"NoSuchHandler\""},
         Bad{"HandlerOfWrongType", withLine("  OnClick = WheelChange"), 6, "does not fit OnClick"},
         Bad{"AboveRange", withLine("  Left = 32768"), 6, "out of range -32768..32767"},
-        Bad{"BelowRange", withLine("  Width = -1"), 6, "out of range 0..32767"},
+        Bad{"BelowRange", withLine("  Width = -1"), 6, "out of range 0..16384"},
         Bad{"ByteAboveRange", withLine("  W : TMirxRotationBtn { maximum = 256 }"), 6,
             "out of range 0..255"},
         Bad{"CardinalAboveRange", withLine("  W : TMirxRotationBtn { BGcolor = $100000000 }"), 6,
@@ -659,3 +659,91 @@ TEST_F(LayoutTest, WriterRefusesStateTheTextCannotHold) {
 }
 
 }  // namespace
+
+// Sizes and counts no real window reaches are refused at the line that passes them, before
+// any component is built; up to the limits everything is accepted.
+TEST_F(LayoutTest, SizesAndComponentCountsKeepToTheLimits) {
+  const auto labels = [](int count, const std::string& body, const std::string& extra = "") {
+    std::string text = "Main : TTestForm {\n";
+    for (int i = 0; i < count; ++i) text += "  TTestLabel {" + body + "}\n";
+    return text + extra + "}\n";
+  };
+  const std::string side = std::to_string(kMaxControlExtent);
+  const std::string tall = std::to_string(kMaxSurfacePixels / kMaxControlExtent);
+  const std::string half = std::to_string(kMaxSurfacePixels / kMaxControlExtent / 2);
+  struct Case {
+    const char* what;
+    std::string text;
+    int errorLine;  // 0: accepted
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"the largest side and area", labels(1, "Width = " + side + " Height = " + tall), 0, ""},
+      {"a side too long", "Main : TTestForm {\n  Width = 32767\n}", 2, "out of range 0..16384"},
+      {"an area too large",
+       "Main : TTestForm {\n  Width = " + side + "\n  Height = " + side + "\n}", 3,
+       "beyond the limits"},
+      {"an area one row too large",
+       labels(1, "Width = " + side + "\n Height = " + std::to_string(std::stoi(tall) + 1)), 3,
+       "beyond the limits"},
+      {"a wheel's area too large",
+       "Main : TTestForm {\n  W : TMirxRotationBtn {\n    Width = 16384\n    Height = 16384\n  "
+       "}\n}",
+       4, "W (TMirxRotationBtn) size 16384 x 16384"},
+      {"two halves of the total", labels(2, "Width = " + side + " Height = " + half), 0, ""},
+      {"one pixel more than the total",
+       labels(2, "Width = " + side + " Height = " + half,
+              "  TTestLabel { Width = 1 Height = 1 }\n"),
+       4, "cover more than"},
+      {"the most components", labels(kLayoutMaxComponents, ""), 0, ""},
+      {"one component too many", labels(kLayoutMaxComponents + 1, ""), kLayoutMaxComponents + 2,
+       "more than 10000 components"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TTestForm root(nullptr);
+    const int live = gLive;
+    if (c.errorLine == 0) {
+      EXPECT_NO_THROW(ReadLayout(root, handlers, c.text));
+      EXPECT_GT(root.ComponentCount(), 0);
+      continue;
+    }
+    try {
+      ReadLayout(root, handlers, c.text);
+      ADD_FAILURE() << "accepted";
+    } catch (const ELayoutError& e) {
+      EXPECT_EQ(e.line(), c.errorLine) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(root.ComponentCount(), 0);
+    EXPECT_EQ(gLive, live);
+    EXPECT_EQ(root.Width(), 0) << "the root's own properties were not written";
+  }
+}
+
+// While a layout is read, a window keeps its surface and a wheel composes nothing; the
+// surface takes the last size once loading ends, and the wheel draws at its first paint.
+TEST_F(LayoutTest, SizeWorkWaitsForTheEndOfLoading) {
+  class CountingWheel : public TMirxRotationBtn {
+   public:
+    using TMirxRotationBtn::TMirxRotationBtn;
+    const char* ClassName() const override { return "TCountingWheel"; }
+  };
+  RegisterComponentClass<CountingWheel>("TCountingWheel");
+  std::string text = "Main : TTestForm {\n  Width = 200\n  Height = 100\n";
+  text += "  W : TCountingWheel {\n    onButtonPaint = WheelPaint\n";
+  for (int i = 0; i < 1000; ++i) text += i % 2 ? "    BGcolor = 1\n" : "    BGcolor = 2\n";
+  text += "  }\n  Width = 300\n}\n";
+  TTestForm root(nullptr);
+  ReadLayout(root, handlers, text);
+  EXPECT_EQ(root.Surface().Width(), 300);
+  EXPECT_EQ(root.Surface().Height(), 100);
+  EXPECT_TRUE(host.calls.empty()) << "the hook ran while loading";
+  auto* wheel = child<TMirxRotationBtn>(root, "W");
+  EXPECT_EQ(wheel->Bitmap(), nullptr);
+  root.ProcessPaints();
+  EXPECT_EQ(host.calls, std::vector<std::string>{"WheelPaint W"});
+  ASSERT_NE(wheel->Bitmap(), nullptr);
+  EXPECT_EQ(wheel->Bitmap()->Width(), 30);
+  EXPECT_EQ(wheel->BGcolor(), 1u);  // the last one written
+}
