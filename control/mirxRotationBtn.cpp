@@ -7,6 +7,7 @@
 #include <numbers>
 #include <string>
 
+#include "platform/Input.h"
 #include "platform/Registry.h"
 
 namespace mirx {
@@ -183,6 +184,9 @@ void TMirxRotationBtn::Redraw() {
     onButtonPaint_(this);
   }
 
+  // The keyboard focus, inside the bevel, over the hook's drawing.
+  if (Focused()) c.DrawFocusRect({a, a, W - a, H - a});
+
   // 10. One copy onto the parent's surface.
   if (Parent() && visible()) Canvas().Draw(0, 0, *bitmap_);
 }
@@ -301,17 +305,38 @@ void TMirxRotationBtn::composeRows(TCanvas& c, int W, int H, int a) {
 // ---- pointer ----
 
 void TMirxRotationBtn::MouseDown(TMouseButton, TShiftState, int x, int y) {
+  const bool begins = !FDragging_;
   FDragging_ = true;
   FLastX_ = static_cast<int16_t>(x);
   FLastY_ = static_cast<int16_t>(y);
+  if (begins) {
+    pressOffset_ = FOffset_;
+    pressPosition_ = position_;
+    dragTenths_ = 0;
+    if (onDragBegin_) onDragBegin_(this);
+  }
 }
 
 void TMirxRotationBtn::MouseUp(TMouseButton, TShiftState, int, int) {
+  const bool ends = FDragging_;
   FDragging_ = false;
   announcer_.gestureEnded();
+  if (ends) endDrag(!cancelling_);
 }
 
-void TMirxRotationBtn::MouseMove(TShiftState, int x, int y) {
+void TMirxRotationBtn::endDrag(bool committed) {
+  dragTenths_ = 0;
+  if (onDragEnd_) onDragEnd_(this, committed);
+}
+
+int TMirxRotationBtn::scaleTenths(TShiftState shift) const {
+  if (!fineCoarse_) return 10;
+  if (shift & ssShift) return 1;
+  if (shift & ssCtrl) return 100;
+  return 10;
+}
+
+void TMirxRotationBtn::MouseMove(TShiftState shift, int x, int y) {
   if (!FDragging_) return;
   const int16_t nx = static_cast<int16_t>(x);
   const int16_t ny = static_cast<int16_t>(y);
@@ -321,7 +346,128 @@ void TMirxRotationBtn::MouseMove(TShiftState, int x, int y) {
   const int16_t dy = static_cast<int16_t>(ny - FLastY_);
   FLastX_ = nx;
   FLastY_ = ny;
-  TurnBy(orientation_ == orHorizontal ? int32_t{dx} : -int32_t{dy});
+  turnScaled(orientation_ == orHorizontal ? int32_t{dx} : -int32_t{dy}, shift);
+}
+
+void TMirxRotationBtn::turnScaled(int32_t pixels, TShiftState shift) {
+  if (!fineCoarse_) {
+    TurnBy(pixels);
+    return;
+  }
+  // Tenths of a pixel; the part short of a whole pixel waits for the next movement.
+  dragTenths_ += pixels * scaleTenths(shift);
+  const int32_t whole = dragTenths_ / 10;
+  dragTenths_ -= whole * 10;
+  TurnBy(whole);
+}
+
+void TMirxRotationBtn::stepTo(int target) {
+  target = std::clamp(target, 0, int{maximum_});
+  TurnBy(int32_t{target} * pixelratio_ - FOffset_);
+}
+
+int TMirxRotationBtn::pageStep() const {
+  return pagesize_ ? pagesize_ : std::max(1, maximum_ / 10);
+}
+
+bool TMirxRotationBtn::CancelDrag() {
+  if (!escapeCancels_ || !FDragging_) return false;
+  // Back to the press, exactly, then out of the drag through the cancel path.
+  const bool changed = position_ != pressPosition_;
+  FOffset_ = pressOffset_;
+  position_ = pressPosition_;
+  if (changed) {
+    positionChanged();
+    if (onChange_) onChange_(this, position_);
+  }
+  Redraw();
+  cancelling_ = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{cancelling_};
+  TWinControl* window = topWindow();
+  if (Input().CaptureControl() == this && window) Input().CancelMode(*window);
+  // A drag without the capture (right or middle button) ends here.
+  if (FDragging_) MouseUp(mbLeft, 0, FLastX_, FLastY_);
+  return true;
+}
+
+bool TMirxRotationBtn::HandleKey(TKey key, TShiftState shift) {
+  const int arrow = (shift & ssCtrl) ? 10 : 1;
+  switch (key) {
+    case VK_ESCAPE:
+      return CancelDrag();
+    case VK_RIGHT:
+    case VK_UP:
+      stepTo(position_ + arrow);
+      return true;
+    case VK_LEFT:
+    case VK_DOWN:
+      stepTo(position_ - arrow);
+      return true;
+    case VK_PRIOR:
+      stepTo(position_ + pageStep());
+      return true;
+    case VK_NEXT:
+      stepTo(position_ - pageStep());
+      return true;
+    case VK_HOME:
+      stepTo(0);
+      return true;
+    case VK_END:
+      stepTo(maximum_);
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool TMirxRotationBtn::KeyDown(TKey key, TShiftState shift, bool) {
+  // Escape reaches a dragged wheel through the capture, focused or not.
+  if (key != VK_ESCAPE && !Focused()) return false;
+  return HandleKey(key, shift);
+}
+
+bool TMirxRotationBtn::MouseWheel(TShiftState shift, const TWheelDelta& delta, TPoint p) {
+  switch (wheelMode_) {
+    case wmNever:
+      return false;
+    case wmHover:
+      if (!ClientRect().Contains(p)) return false;
+      break;
+    case wmFocused:
+      if (!Focused()) return false;
+      break;
+  }
+  HandleWheel(shift, delta);
+  return true;
+}
+
+void TMirxRotationBtn::HandleWheel(TShiftState shift, const TWheelDelta& delta) {
+  const int sign = delta.inverted ? -1 : 1;
+  // Forward: away from the user on the vertical axis, to the right on the horizontal one
+  // (whose deltas are positive to the left).
+  const auto forward = [&](TPoint d) {
+    if (orientation_ == orHorizontal && d.X != 0) return -d.X * sign;
+    return d.Y * sign;
+  };
+  if (delta.pixels.X != 0 || delta.pixels.Y != 0) {
+    turnScaled(forward(delta.pixels), shift);
+    return;
+  }
+  const int32_t units = forward(delta.angle) * scaleTenths(shift);
+  if (units == 0) return;
+  // A change of direction drops what was left over.
+  if (wheelAngle_ != 0 && (units > 0) != (wheelAngle_ > 0)) wheelAngle_ = 0;
+  wheelAngle_ += units;
+  const int32_t steps = wheelAngle_ / 1200;
+  wheelAngle_ -= steps * 1200;
+  if (steps != 0) stepTo(position_ + steps);
+}
+
+void TMirxRotationBtn::focusChanged() {
+  Redraw();
 }
 
 void TMirxRotationBtn::TurnBy(int32_t pixels) {
@@ -416,6 +562,19 @@ const PropertyTable& TMirxRotationBtn::classProperties() {
     byte("position", &W::position, &W::setPosition);
     byte("maximum", &W::maximum, &W::setMaximum);
     byte("pixelratio", &W::pixelratio, &W::setPixelratio);
+    // Opt-in input, after the described properties.
+    t.add(boolProp<W>("TabStop", &W::TabStop, &W::setTabStop));
+    t.add(intProp<W>("TabOrder", -1, INT16_MAX, &W::TabOrder, &W::setTabOrder));
+    byte("pagesize", &W::pagesize, &W::setPagesize);
+    t.add(enumProp<W>("wheelMode", "TWheelMode",
+                      {{"wmNever", wmNever}, {"wmHover", wmHover}, {"wmFocused", wmFocused}},
+                      &W::wheelMode, &W::setWheelMode));
+    t.add(boolProp<W>("fineCoarse", &W::fineCoarse, &W::setFineCoarse));
+    t.add(boolProp<W>("escapeCancels", &W::escapeCancels, &W::setEscapeCancels));
+    t.add(eventProp<W, TNotifyEvent>("onDragBegin", "TNotifyEvent", &W::onDragBegin,
+                                     &W::setOnDragBegin));
+    t.add(
+        eventProp<W, TDragEndEvent>("onDragEnd", "TDragEndEvent", &W::onDragEnd, &W::setOnDragEnd));
     return t;
   }();
   return table;

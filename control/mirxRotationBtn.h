@@ -16,6 +16,14 @@ enum Torientation : uint8_t { orHorizontal = 0, orVertical = 1 };
 
 using TRotationChange = TEvent<TObject*, uint8_t>;  // (sender, position)
 using TonButtonPaint = TEvent<TObject*>;            // (sender)
+using TDragEndEvent = TEvent<TObject*, bool>;       // (sender, committed)
+
+// When the wheel listens to the mouse wheel and touchpad scrolling.
+enum TWheelMode : uint8_t {
+  wmNever,    // it does not: the event goes on to the parent
+  wmHover,    // while the pointer is over it
+  wmFocused,  // while it has the keyboard focus, wherever the pointer is in its window
+};
 
 // Every property write other than an event slot redraws the wheel at once, whether or not
 // the value changed, and never raises onChange. The drag range is kept in step:
@@ -23,6 +31,20 @@ using TonButtonPaint = TEvent<TObject*>;            // (sender)
 //   FOffset = position * pixelratio after each write of position or pixelratio, and after
 //   a write of maximum that lowers position.
 // FOffset and FMaxOffset are 32-bit, so large ratios and positions do not wrap.
+//
+// Input beyond dragging is opt-in, one published property per feature, each off by default;
+// at the defaults the wheel takes no keys, no wheel events and no modifiers. Writing one of
+// these properties stores the value and does not redraw.
+//   TabStop        the wheel takes the keyboard focus (Tab, Shift+Tab, a left click) and then
+//                  the keys of KeyDown; it shows the focus as a dotted frame inside the bevel.
+//   TabOrder       its place among the window's tab-order members.
+//   pagesize       positions per Page Up / Page Down; 0 (default) means maximum div 10, at
+//                  least 1.
+//   wheelMode      when the mouse wheel and touchpad turn it (wmNever by default).
+//   fineCoarse     Shift makes dragging and wheel turning ten times finer, Ctrl ten times
+//                  coarser (Shift wins when both are held).
+//   escapeCancels  Escape during a drag ends it and restores the press's offset and position.
+// onDragBegin and onDragEnd are raised whatever these hold.
 class TMirxRotationBtn : public TGraphicControl {
  public:
   explicit TMirxRotationBtn(TComponent* owner);
@@ -60,6 +82,17 @@ class TMirxRotationBtn : public TGraphicControl {
   // 0 stores 1.
   void setPixelratio(uint8_t v);
 
+  uint8_t pagesize() const { return pagesize_; }
+  void setPagesize(uint8_t v) { pagesize_ = v; }
+  // The positions a page key moves: pagesize, or max(1, maximum div 10) while that is 0.
+  int pageStep() const;
+  TWheelMode wheelMode() const { return wheelMode_; }
+  void setWheelMode(TWheelMode v) { wheelMode_ = v; }
+  bool fineCoarse() const { return fineCoarse_; }
+  void setFineCoarse(bool v) { fineCoarse_ = v; }
+  bool escapeCancels() const { return escapeCancels_; }
+  void setEscapeCancels(bool v) { escapeCancels_ = v; }
+
   TNotifyEvent OnEnter() const { return OnEnter_; }
   void setOnEnter(TNotifyEvent e) { OnEnter_ = e; }
   TNotifyEvent OnLeave() const { return OnLeave_; }
@@ -71,6 +104,14 @@ class TMirxRotationBtn : public TGraphicControl {
   // draw on Bitmap(). A property write from inside it is stored but does not redraw again.
   TonButtonPaint onButtonPaint() const { return onButtonPaint_; }
   void setOnButtonPaint(TonButtonPaint e) { onButtonPaint_ = e; }
+  // A press that starts a drag (not a second press during one), after the press is recorded.
+  TNotifyEvent onDragBegin() const { return onDragBegin_; }
+  void setOnDragBegin(TNotifyEvent e) { onDragBegin_ = e; }
+  // The end of a drag: committed true for a release of any button that reaches the wheel,
+  // the window's cancel mode included (the offset reached stands); false for Escape with
+  // escapeCancels, which restores the press's offset and position before this is raised.
+  TDragEndEvent onDragEnd() const { return onDragEnd_; }
+  void setOnDragEnd(TDragEndEvent e) { onDragEnd_ = e; }
 
   bool FDragging() const { return FDragging_; }
   int16_t FLastX() const { return FLastX_; }
@@ -110,13 +151,45 @@ class TMirxRotationBtn : public TGraphicControl {
   static const PropertyTable& classProperties();
 
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  // With fineCoarse, the movement is scaled by the move's own modifiers, in tenths of a
+  // pixel with the remainder carried to the next move: changing a modifier mid-drag changes
+  // the scale of later movement only, so the position never jumps.
   void MouseMove(TShiftState shift, int x, int y) override;
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+
+  // The key map, whoever owns the focus (a host widget may call it directly). Right and Up
+  // add one position, Left and Down take one away (Ctrl: ten), Page Up and Page Down a
+  // page, Home and End go to 0 and maximum, each through the turn step with the offset
+  // going to position * pixelratio; Escape is CancelDrag(). So each key that changes the
+  // position raises onChange once and a key that changes nothing raises nothing. True when
+  // the key is one of these.
+  bool HandleKey(TKey key, TShiftState shift);
+  // From the input core: the key map while focused, and Escape while dragging (the capture
+  // brings it). Auto-repeated presses step again.
+  bool KeyDown(TKey key, TShiftState shift, bool autoRepeat) override;
+  // With escapeCancels, during a drag: restores the offset and position of the press
+  // (onChange when the position differs), redraws, then ends the drag through the window's
+  // cancel mode when the wheel holds the capture (else directly); onDragEnd reports false.
+  // False, doing nothing, otherwise.
+  bool CancelDrag();
+
+  // One mouse-wheel or touchpad event, whoever decided the wheel takes it. Angle deltas add
+  // up in eighths of a degree: 120 make one position (1200 with Shift, 12 with Ctrl under
+  // fineCoarse), each step going through the turn step as a key's does; the remainder is
+  // kept and dropped when the direction changes. Pixel deltas turn the offset by that many
+  // pixels, as a drag of that length would (with fineCoarse scaling and carry). Away from
+  // the user, or to the right on the horizontal axis, turns forward; inverted deltas are
+  // turned back so that the wheel follows the fingers. A horizontal wheel takes the
+  // horizontal axis when it moved, else the vertical one; a vertical wheel the vertical one.
+  void HandleWheel(TShiftState shift, const TWheelDelta& delta);
+  // From the input core: HandleWheel when wheelMode lets the wheel take the event.
+  bool MouseWheel(TShiftState shift, const TWheelDelta& delta, TPoint p) override;
 
  protected:
   void Paint() override { Redraw(); }
   void CMMouseEnter(TMessage& message) override;
   void CMMouseLeave(TMessage& message) override;
+  void focusChanged() override;
 
  private:
   // Arc positions of the current size and their remainders by the current notch period,
@@ -153,6 +226,13 @@ class TMirxRotationBtn : public TGraphicControl {
   void drawSteps(TCanvas& c, int W, int H, int a);
   const TBitmap& frameRows(int W, int a);
   void composeRows(TCanvas& c, int W, int H, int a);
+  // Turns to position target (clamped to 0..maximum) through the turn step.
+  void stepTo(int target);
+  // Ten times finer with Shift, ten times coarser with Ctrl, when fineCoarse is on.
+  int scaleTenths(TShiftState shift) const;
+  // Turns by pixels scaled by the modifiers, carrying tenths of a pixel.
+  void turnScaled(int32_t pixels, TShiftState shift);
+  void endDrag(bool committed);
 
   std::unique_ptr<TBitmap> bitmap_;
   bool FDragging_ = false;
@@ -175,6 +255,18 @@ class TMirxRotationBtn : public TGraphicControl {
   int32_t FMaxOffset_ = 105;
   uint8_t position_ = 0;
   uint8_t maximum_ = 10;
+
+  uint8_t pagesize_ = 0;
+  TWheelMode wheelMode_ = wmNever;
+  bool fineCoarse_ = false;
+  bool escapeCancels_ = false;
+  TNotifyEvent onDragBegin_;
+  TDragEndEvent onDragEnd_;
+  int32_t pressOffset_ = 0;
+  uint8_t pressPosition_ = 0;
+  int32_t dragTenths_ = 0;   // tenths of a pixel of drag not yet turned
+  int32_t wheelAngle_ = 0;   // wheel units (scaled by ten) not yet turned
+  bool cancelling_ = false;  // Escape is ending the drag
 
   bool inHook_ = false;
   ArcCache arcs_;

@@ -55,12 +55,20 @@ void TControl::setParent(TWinControl* parent) {
   if (parent == this) throw EInvalidOperation("A control cannot be its own parent");
   for (TWinControl* p = parent; p; p = p->Parent())
     if (p == this) throw EInvalidOperation("A control cannot be parented to its own child");
+  TWinControl* const old = parent_;
   if (parent_) {
     Invalidate();
     parent_->removeControl(this);
   }
   parent_ = parent;
+  if (old) Input().CheckFocus();
   if (parent_) {
+    if (!old) {
+      // A first parent: after the tab-order members already there.
+      int members = 0;
+      for (TControl* c : parent_->controls_) members += c->windowed() || c->tabStop_;
+      tabOrder_ = members;
+    }
     parent_->insertControl(this);
     if (parentFont_) {
       settingParentFont_ = true;
@@ -107,6 +115,7 @@ void TControl::setVisible(bool v) {
   Invalidate();
   visibleChanged();
   NotifyAccessible(*this, v ? acShown : acHidden);
+  if (!v) Input().CheckFocus();
 }
 
 void TControl::setEnabled(bool v) {
@@ -115,6 +124,7 @@ void TControl::setEnabled(bool v) {
   Invalidate();
   enabledChanged();
   NotifyAccessible(*this, v ? acEnabled : acDisabled);
+  if (!v) Input().CheckFocus();
 }
 
 void TControl::setCursor(TCursor c) {
@@ -168,6 +178,44 @@ TWinControl* TControl::topWindow() {
   TControl* c = this;
   while (c->parent_) c = c->parent_;
   return c->windowed() ? static_cast<TWinControl*>(c) : nullptr;
+}
+
+const TWinControl* TControl::topWindow() const {
+  return const_cast<TControl*>(this)->topWindow();
+}
+
+void TControl::setTabStop(bool v) {
+  tabStop_ = v;
+  Input().CheckFocus();
+}
+
+void TControl::setTabOrder(int v) {
+  tabOrder_ = v;
+  tabOrderChanged();
+}
+
+bool TControl::CanFocus() const {
+  return tabStop_ && parent_ && showing() && enabled_ && topWindow();
+}
+
+bool TControl::Focused() const {
+  return Input().FocusedControl() == this;
+}
+
+void TControl::SetFocus() {
+  Input().SetFocus(this);
+}
+
+void TControl::takeFocus(TFocusReason reason) {
+  if (TWinControl* w = topWindow(); w && w != this) w->focusSurface(reason);
+}
+
+bool TControl::KeyDown(TKey, TShiftState, bool) {
+  return false;
+}
+
+bool TControl::MouseWheel(TShiftState, const TWheelDelta&, TPoint) {
+  return false;
 }
 
 intptr_t TControl::Perform(uint32_t msg, intptr_t wParam, intptr_t lParam) {

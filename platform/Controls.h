@@ -29,6 +29,39 @@ enum TShiftStateFlag : uint16_t {
 };
 using TShiftState = uint16_t;
 
+// Virtual key codes of the keys the layer knows by name.
+using TKey = uint16_t;
+inline constexpr TKey VK_TAB = 0x09;
+inline constexpr TKey VK_RETURN = 0x0D;
+inline constexpr TKey VK_SHIFT = 0x10;
+inline constexpr TKey VK_CONTROL = 0x11;
+inline constexpr TKey VK_MENU = 0x12;
+inline constexpr TKey VK_ESCAPE = 0x1B;
+inline constexpr TKey VK_SPACE = 0x20;
+inline constexpr TKey VK_PRIOR = 0x21;  // Page Up
+inline constexpr TKey VK_NEXT = 0x22;   // Page Down
+inline constexpr TKey VK_END = 0x23;
+inline constexpr TKey VK_HOME = 0x24;
+inline constexpr TKey VK_LEFT = 0x25;
+inline constexpr TKey VK_UP = 0x26;
+inline constexpr TKey VK_RIGHT = 0x27;
+inline constexpr TKey VK_DOWN = 0x28;
+
+// One event of a mouse wheel or of two-finger scrolling on a touchpad.
+struct TWheelDelta {
+  // Eighths of a degree, 120 to a notch of a common mouse wheel. y > 0: the wheel turned
+  // away from the user; x > 0: a horizontal wheel turned to the left.
+  TPoint angle;
+  // Pixels of scrolling from a high-resolution device, signed as angle; (0, 0) when the
+  // device gives none.
+  TPoint pixels;
+  // The system reversed the signs (natural scrolling).
+  bool inverted = false;
+};
+
+// Why the keyboard focus moved: the window system shows a focus frame for keyboard moves.
+enum TFocusReason : uint8_t { frOther, frTab, frBacktab, frMouse };
+
 using TCursor = int16_t;
 inline constexpr TCursor crDefault = 0;
 inline constexpr TCursor crNone = -1;
@@ -126,6 +159,27 @@ class TControl : public TComponent {
   TPoint ClientToParent(TPoint p) const { return {p.X + left_, p.Y + top_}; }
   // The window-like control at the top of the parent chain, or none.
   TWinControl* topWindow();
+  const TWinControl* topWindow() const;
+
+  // Keyboard focus. A control can take it while TabStop is set and it is showing, enabled
+  // and inside a window (push buttons are always tab stops). Clearing TabStop, hiding,
+  // disabling or unparenting the focused control moves the focus on along the tab order.
+  bool TabStop() const { return tabStop_; }
+  void setTabStop(bool v);
+  // Position in the tab order of the window's children, lowest first; a control gets one
+  // past the tab-order members already there when it is first parented.
+  int TabOrder() const { return tabOrder_; }
+  void setTabOrder(int v);
+  virtual bool CanFocus() const;
+  virtual bool Focused() const;
+  // Takes the keyboard focus if CanFocus().
+  virtual void SetFocus();
+
+  // Key and wheel entry points, called by the input core; true when the control used the
+  // event. The base ones use nothing.
+  virtual bool KeyDown(TKey key, TShiftState shift, bool autoRepeat);
+  // p is the pointer in the control's coordinates.
+  virtual bool MouseWheel(TShiftState shift, const TWheelDelta& delta, TPoint p);
 
   // What screen readers are told of the control (see platform/Accessibility.h). The base
   // has no role, is named by its caption and holds no value.
@@ -153,9 +207,15 @@ class TControl : public TComponent {
   virtual void fontChanged();
   virtual void enabledChanged() {}
   virtual void cursorChanged();
+  virtual void tabOrderChanged() {}
+  // The control gained or lost the keyboard focus.
+  virtual void focusChanged() {}
+  // Puts the window system's keyboard focus where this control's keys arrive.
+  virtual void takeFocus(TFocusReason reason);
 
  private:
   friend class TWinControl;
+  friend class TInput;
   void fontEdited(TObject*);
   TWinControl* parent_ = nullptr;
   int left_ = 0;
@@ -166,6 +226,8 @@ class TControl : public TComponent {
   bool enabled_ = true;
   bool parentFont_ = true;
   bool settingParentFont_ = false;
+  bool tabStop_ = false;
+  int tabOrder_ = 0;
   TCursor cursor_ = crDefault;
   std::string hint_;
   THelpType helpType_ = htContext;
@@ -255,6 +317,8 @@ class TWinControl : public TControl {
   // Hooks for the backend.
   virtual void surfaceChanged(const TRect&) {}  // drawn outside painting: show it
   virtual void invalidated() {}                 // a paint is pending
+  // A windowless child took the keyboard focus: the window takes it from the window system.
+  virtual void focusSurface(TFocusReason) {}
 
  protected:
   void boundsChanged() override;

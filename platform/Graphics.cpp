@@ -291,6 +291,29 @@ void TCanvas::LineTo(int x, int y) {
   changed(touched.Intersect(t.clip));
 }
 
+void TCanvas::DrawFocusRect(const TRect& r) {
+  if (r.IsEmpty()) return;
+  const TCanvasTarget t = target();
+  const TRect dev = r.Offset(t.origin.X, t.origin.Y);
+  // The outline as disjoint bands, so that no pixel is inverted twice.
+  const TRect bands[4] = {{dev.Left, dev.Top, dev.Right, dev.Top + 1},
+                          {dev.Left, dev.Bottom - 1, dev.Right, dev.Bottom},
+                          {dev.Left, dev.Top + 1, dev.Left + 1, dev.Bottom - 1},
+                          {dev.Right - 1, dev.Top + 1, dev.Right, dev.Bottom - 1}};
+  for (int b = 0; b < 4; ++b) {
+    // A one-pixel-wide or -high rectangle is its top band (and left band) alone.
+    if ((b == 1 && dev.Height() == 1) || (b == 3 && dev.Width() == 1)) continue;
+    forEachPart(t, bands[b], [&](const TRect& p) {
+      for (int y = p.Top; y < p.Bottom; ++y) {
+        uint32_t* row = t.bits + static_cast<size_t>(y) * static_cast<size_t>(t.stride);
+        for (int x = p.Left; x < p.Right; ++x)
+          if (((x - dev.Left) + (y - dev.Top)) % 2 == 0) row[x] ^= 0xFFFFFF;
+      }
+    });
+  }
+  changed(dev.Intersect(t.clip));
+}
+
 void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
   if (x2 < x1) std::swap(x1, x2);
   if (y2 < y1) std::swap(y1, y2);

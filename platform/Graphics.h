@@ -135,6 +135,9 @@ class TCanvas : public TObject {
   void LineTo(int x, int y);
   void Rectangle(int x1, int y1, int x2, int y2);
   void Rectangle(const TRect& r) { Rectangle(r.Left, r.Top, r.Right, r.Bottom); }
+  // The keyboard focus frame: every other pixel of r's 1-pixel outline, starting with the
+  // top-left corner, inverted (xor $FFFFFF). Drawing it twice restores the pixels.
+  void DrawFocusRect(const TRect& r);
   // Puts the top-left of the text cell at (x, y); paints the cell with the brush first
   // unless the brush is clear. Leaves the pen at (x + text width, y).
   void TextOut(int x, int y, const std::string& text);

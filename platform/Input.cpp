@@ -2,6 +2,8 @@
 // The input core: routing, capture, cancel mode and the enter/leave check.
 #include "platform/Input.h"
 
+#include <algorithm>
+
 namespace mirx {
 
 TInput& Input() {
@@ -15,12 +17,18 @@ void TInput::Reset() {
   mouse_ = nullptr;
   pointerWindow_ = nullptr;
   pointerPos_ = {};
+  focused_ = nullptr;
+  OnFocusChange = {};
 }
 
 void TInput::ControlFreed(TControl* c) {
   if (capture_ == c) capture_ = nullptr;
   if (mouse_ == c) mouse_ = nullptr;
   if (pointerWindow_ == c) pointerWindow_ = nullptr;
+  if (focused_ == c) {
+    focused_ = nullptr;
+    if (OnFocusChange) OnFocusChange(nullptr);
+  }
 }
 
 void TInput::notePointer(TWinControl& window, int x, int y) {
@@ -37,7 +45,11 @@ TControl* TInput::pointerTarget(TWinControl& window, int x, int y) const {
 void TInput::MouseDown(TWinControl& window, TMouseButton button, TShiftState shift, int x, int y) {
   notePointer(window, x, y);
   TControl* target = pointerTarget(window, x, y);
-  if (button == mbLeft) capture_ = target;
+  if (button == mbLeft) {
+    capture_ = target;
+    // A left press on a windowless control that can take the focus gives it the focus.
+    if (target != &window && !target->windowed() && target->CanFocus()) SetFocus(target, frMouse);
+  }
   const TPoint p = window.toControl(target, x, y);
   target->MouseDown(button, shift, p.X, p.Y);
 }
@@ -105,6 +117,109 @@ void TInput::CheckMouseEnterLeave(TWinControl* window, std::optional<TPoint> p) 
   if (previous && (!capture || previous == capture)) previous->Perform(CM_MOUSELEAVE);
   // The leave handler may have freed the new control; freeing it cleared mouse_.
   if (mouse_ == found && found && (!capture || found == capture)) found->Perform(CM_MOUSEENTER);
+}
+
+// ---- keyboard focus ----
+
+std::vector<TControl*> TInput::TabList(const TWinControl& window) {
+  std::vector<TControl*> list;
+  for (int i = 0; i < window.ControlCount(); ++i) {
+    TControl* c = window.Controls(i);
+    if (c->windowed() || c->TabStop()) list.push_back(c);
+  }
+  std::stable_sort(list.begin(), list.end(), [](const TControl* a, const TControl* b) {
+    return a->TabOrder() < b->TabOrder();
+  });
+  return list;
+}
+
+TControl* TInput::nextFocusable(const TWinControl& window, const TControl* from, bool forward) {
+  const std::vector<TControl*> list = TabList(window);
+  const int n = static_cast<int>(list.size());
+  if (n == 0) return nullptr;
+  const auto it = std::find(list.begin(), list.end(), from);
+  // Without a starting point the walk begins at one end.
+  int i = it == list.end() ? (forward ? -1 : n) : static_cast<int>(it - list.begin());
+  for (int step = 0; step < n; ++step) {
+    i = forward ? (i + 1) % n : (i - 1 + n) % n;
+    if (list[static_cast<size_t>(i)] != from && list[static_cast<size_t>(i)]->CanFocus())
+      return list[static_cast<size_t>(i)];
+  }
+  return nullptr;
+}
+
+void TInput::moveFocus(TControl* c, bool takeFromSystem, TFocusReason reason) {
+  if (c == focused_) return;
+  TControl* old = focused_;
+  focused_ = c;
+  if (old) old->focusChanged();
+  // A handler may have moved the focus again; the later move stands.
+  if (focused_ != c) return;
+  if (c) {
+    if (takeFromSystem) c->takeFocus(reason);
+    if (focused_ != c) return;
+    c->focusChanged();
+  }
+  if (focused_ == c && OnFocusChange) OnFocusChange(c);
+}
+
+void TInput::SetFocus(TControl* c, TFocusReason reason) {
+  if (c && !c->CanFocus()) return;
+  moveFocus(c, true, reason);
+}
+
+void TInput::FocusArrived(TControl* c) {
+  moveFocus(c, false, frOther);
+}
+
+void TInput::CheckFocus() {
+  TControl* c = focused_;
+  if (!c || c->CanFocus()) return;
+  TControl* next = nullptr;
+  if (const TWinControl* window = c->Parent()) next = nextFocusable(*window, c, true);
+  SetFocus(next);
+  // The control may not take the window system's focus back; the model lets it go anyway.
+  if (focused_ == c) moveFocus(nullptr, false, frOther);
+}
+
+bool TInput::SelectNext(TWinControl& window, bool forward) {
+  const TControl* from = focused_ && focused_->Parent() == &window ? focused_ : nullptr;
+  TControl* next = nextFocusable(window, from, forward);
+  if (!next) return false;
+  SetFocus(next, forward ? frTab : frBacktab);
+  return true;
+}
+
+void TInput::FocusFirst(TWinControl& window) {
+  if (TControl* first = nextFocusable(window, nullptr, true)) SetFocus(first, frTab);
+}
+
+// ---- keys and the mouse wheel ----
+
+bool TInput::KeyDown(TWinControl& window, TKey key, TShiftState shift, bool autoRepeat) {
+  TControl* capture = capture_;
+  if (capture && capture->topWindow() == &window && capture->KeyDown(key, shift, autoRepeat))
+    return true;
+  TControl* f = focused_;
+  if (f && f != capture && !f->windowed() && f->topWindow() == &window)
+    return f->KeyDown(key, shift, autoRepeat);
+  return false;
+}
+
+bool TInput::MouseWheel(TWinControl& window, TShiftState shift, const TWheelDelta& delta, int x,
+                        int y) {
+  TControl* under = window.ControlAtPos({x, y}, false);
+  const auto offer = [&](TControl* c) {
+    return c->MouseWheel(shift, delta, window.toControl(c, x, y));
+  };
+  if (under && offer(under)) return true;
+  TControl* f = focused_;
+  if (f && f != under && !f->windowed() && f->topWindow() == &window && offer(f)) return true;
+  for (TControl* c = under ? under->Parent() : &window; c; c = c->Parent()) {
+    if (offer(c)) return true;
+    if (c == &window) break;
+  }
+  return false;
 }
 
 }  // namespace mirx

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
-// The input core: pointer routing, capture, cancel mode and the enter/leave check, over the
-// one process-wide input state they share.
+// The input core: pointer routing, capture, cancel mode, the enter/leave check, the keyboard
+// focus with its tab order, and key and mouse-wheel routing, over the one process-wide input
+// state they share.
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "platform/Controls.h"
 #include "platform/Types.h"
@@ -15,7 +17,8 @@ namespace mirx {
 // static destruction and still leave it). It holds:
 //   - the capture control, which receives every pointer event of its window while set;
 //   - the control the pointer was last found over by CheckMouseEnterLeave;
-//   - the last pointer place: the window of the last pointer event and the point in it.
+//   - the last pointer place: the window of the last pointer event and the point in it;
+//   - the control with the keyboard focus.
 // A control leaves every part of it when freed. Tests start clean with Input().Reset().
 //
 // The backend calls in with raw events in a window's client coordinates and mirrors what
@@ -52,6 +55,39 @@ class TInput {
   // window; none when p is outside.
   TControl* CursorControlAt(TWinControl& window, std::optional<TPoint> p) const;
 
+  // ---- keyboard focus ----
+  // The control with the keyboard focus, or none. For a push button it follows the window
+  // system (FocusArrived); a windowless control holds it while its window has the window
+  // system's focus on its surface.
+  TControl* FocusedControl() const { return focused_; }
+  // Called with the newly focused control (or none) after every change of the focus.
+  TEvent<TControl*> OnFocusChange;
+  // Gives c the focus when c->CanFocus() (none clears it); the window system follows.
+  void SetFocus(TControl* c, TFocusReason reason = frOther);
+  // The window system put its focus on c (a push button): the focus model follows it.
+  void FocusArrived(TControl* c);
+  // Moves the focus off a focused control that can no longer take it, to the next control
+  // of its window's tab order that can, else to none.
+  void CheckFocus();
+  // The children of window that are in its tab order (windowed ones and tab stops), sorted
+  // by TabOrder, ties in their order among the children.
+  static std::vector<TControl*> TabList(const TWinControl& window);
+  // Tab and Shift+Tab: moves the focus to the next (or previous) control of the window's
+  // tab order that can take it, wrapping round; false when there is none.
+  bool SelectNext(TWinControl& window, bool forward);
+  // The first control of the window's tab order that can take the focus gets it.
+  void FocusFirst(TWinControl& window);
+
+  // ---- keys and the mouse wheel ----
+  // A key press in the window: the capture control of this window hears it first (a drag
+  // may end on Escape), then the focused windowless control of this window. False when
+  // neither used it; the window system then handles it as usual.
+  bool KeyDown(TWinControl& window, TKey key, TShiftState shift, bool autoRepeat);
+  // A wheel event at (x, y) in the window: offered to the enabled windowless control under
+  // the pointer, then to the focused windowless control of this window, then to the parents
+  // of the first up to the window, until one takes it. False when none did.
+  bool MouseWheel(TWinControl& window, TShiftState shift, const TWheelDelta& delta, int x, int y);
+
   // Forgets every part of the state without sending anything.
   void Reset();
   // A control is being freed: it leaves the state.
@@ -61,11 +97,15 @@ class TInput {
   // Where pointer input at (x, y) goes.
   TControl* pointerTarget(TWinControl& window, int x, int y) const;
   void notePointer(TWinControl& window, int x, int y);
+  void moveFocus(TControl* c, bool takeFromSystem, TFocusReason reason);
+  // The next control after `from` in the window's tab order that can take the focus.
+  static TControl* nextFocusable(const TWinControl& window, const TControl* from, bool forward);
 
   TControl* capture_ = nullptr;
   TControl* mouse_ = nullptr;
   TWinControl* pointerWindow_ = nullptr;
   TPoint pointerPos_;
+  TControl* focused_ = nullptr;
 };
 
 // The process's input state.

@@ -70,6 +70,7 @@ const PropertyTable& TLabel::classProperties() {
 
 TButton::TButton(TComponent* owner) : TWinControl(owner) {
   peer_ = backend::current().createButtonPeer(*this);
+  setTabStop(true);
   SetBounds(0, 0, 75, 25);
   peer_->setFont(Font());
 }
@@ -81,16 +82,8 @@ TButton::~TButton() {
 
 void TButton::setParent(TWinControl* parent) {
   TForm* oldForm = dynamic_cast<TForm*>(Parent());
-  const bool first = Parent() == nullptr;
   TWinControl::setParent(parent);
   TForm* form = dynamic_cast<TForm*>(Parent());
-  if (first && form) {
-    // A new button goes after the form's other buttons in the focus order.
-    int count = 0;
-    for (int i = 0; i < form->ControlCount(); ++i)
-      if (form->Controls(i) != this && dynamic_cast<TButton*>(form->Controls(i))) ++count;
-    tabOrder_ = count;
-  }
   peer_->setWindow(form ? form->peer() : nullptr);
   peer_->setBounds(BoundsRect());
   peer_->setVisible(visible());
@@ -98,8 +91,7 @@ void TButton::setParent(TWinControl* parent) {
   if (form) form->tabOrderChanged();
 }
 
-void TButton::setTabOrder(int v) {
-  tabOrder_ = v;
+void TButton::tabOrderChanged() {
   if (auto* form = dynamic_cast<TForm*>(Parent())) form->tabOrderChanged();
 }
 
@@ -107,7 +99,8 @@ void TButton::Click() {
   if (onClick_) onClick_(this);
 }
 
-void TButton::SetFocus() {
+void TButton::takeFocus(TFocusReason reason) {
+  (void)reason;
   peer_->setFocus();
 }
 

@@ -54,17 +54,13 @@ class TButton : public TWinControl {
 
   void setParent(TWinControl* parent) override;
 
-  // Position in the keyboard focus order among the form's buttons, lowest first.
-  int TabOrder() const { return tabOrder_; }
-  void setTabOrder(int v);
-
   TNotifyEvent OnClick() const { return onClick_; }
   void setOnClick(TNotifyEvent e) { onClick_ = e; }
   // Does what a click does: calls OnClick.
   virtual void Click();
 
-  void SetFocus();
-  bool Focused() const;
+  // Whether the window system's keyboard focus is on the button.
+  bool Focused() const override;
 
   TAccessibleRole accessibleRole() const override { return arButton; }
   TAccessibleStates accessibleStates() const override;
@@ -80,11 +76,12 @@ class TButton : public TWinControl {
   void enabledChanged() override;
   void captionChanged() override;
   void fontChanged() override;
+  void tabOrderChanged() override;
+  void takeFocus(TFocusReason reason) override;
 
  private:
   std::unique_ptr<backend::ButtonPeer> peer_;
   TNotifyEvent onClick_;
-  int tabOrder_ = 0;
 };
 
 // Registers TForm, TLabel and TButton in the class registry. TApplication::Initialize calls

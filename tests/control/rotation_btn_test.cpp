@@ -866,12 +866,14 @@ TEST(RotationBtn, PublishedPropertiesInOrder) {
   std::vector<std::string> names;
   for (const PropInfo& p : TMirxRotationBtn::classProperties()) names.push_back(p.name);
   EXPECT_EQ(names, (std::vector<std::string>{
-                       "Name",          "Tag",         "Left",       "Top",          "Width",
-                       "Height",        "Cursor",      "Hint",       "HelpType",     "HelpKeyword",
-                       "HelpContext",   "orientation", "OnEnter",    "OnLeave",      "onChange",
-                       "onButtonPaint", "visible",     "enabled",    "bordercolor1", "bordercolor2",
-                       "BGcolor",       "borderwidth", "notchwidth", "notchSpacing", "notchColor",
-                       "position",      "maximum",     "pixelratio"}));
+                       "Name", "Tag", "Left", "Top", "Width", "Height", "Cursor", "Hint",
+                       "HelpType", "HelpKeyword", "HelpContext", "orientation", "OnEnter",
+                       "OnLeave", "onChange", "onButtonPaint", "visible", "enabled", "bordercolor1",
+                       "bordercolor2", "BGcolor", "borderwidth", "notchwidth", "notchSpacing",
+                       "notchColor", "position", "maximum", "pixelratio",
+                       // opt-in input, after the described ones
+                       "TabStop", "TabOrder", "pagesize", "wheelMode", "fineCoarse",
+                       "escapeCancels", "onDragBegin", "onDragEnd"}));
 }
 
 TEST(RotationBtn, PublishedPropertiesReadAndWriteTheFields) {
