@@ -354,9 +354,10 @@ void TMirxRotationBtn::turnScaled(int32_t pixels, TShiftState shift) {
     TurnBy(pixels);
     return;
   }
-  // Tenths of a pixel; the part short of a whole pixel waits for the next movement.
+  // Tenths of a pixel; the part short of a whole pixel (0 to 9 tenths) waits for the next
+  // movement.
   dragTenths_ += pixels * scaleTenths(shift);
-  const int32_t whole = dragTenths_ / 10;
+  const int32_t whole = (dragTenths_ >= 0 ? dragTenths_ : dragTenths_ - 9) / 10;
   dragTenths_ -= whole * 10;
   TurnBy(whole);
 }
@@ -440,11 +441,10 @@ bool TMirxRotationBtn::MouseWheel(TShiftState shift, const TWheelDelta& delta, T
       if (!Focused()) return false;
       break;
   }
-  HandleWheel(shift, delta);
-  return true;
+  return HandleWheel(shift, delta);
 }
 
-void TMirxRotationBtn::HandleWheel(TShiftState shift, const TWheelDelta& delta) {
+bool TMirxRotationBtn::HandleWheel(TShiftState shift, const TWheelDelta& delta) {
   const int sign = delta.inverted ? -1 : 1;
   // Forward: away from the user on the vertical axis, to the right on the horizontal one
   // (whose deltas are positive to the left).
@@ -453,17 +453,20 @@ void TMirxRotationBtn::HandleWheel(TShiftState shift, const TWheelDelta& delta) 
     return d.Y * sign;
   };
   if (delta.pixels.X != 0 || delta.pixels.Y != 0) {
-    turnScaled(forward(delta.pixels), shift);
-    return;
+    const int32_t pixels = forward(delta.pixels);
+    if (pixels == 0) return false;
+    turnScaled(pixels, shift);
+    return true;
   }
   const int32_t units = forward(delta.angle) * scaleTenths(shift);
-  if (units == 0) return;
+  if (units == 0) return false;
   // A change of direction drops what was left over.
   if (wheelAngle_ != 0 && (units > 0) != (wheelAngle_ > 0)) wheelAngle_ = 0;
   wheelAngle_ += units;
   const int32_t steps = wheelAngle_ / 1200;
   wheelAngle_ -= steps * 1200;
   if (steps != 0) stepTo(position_ + steps);
+  return true;
 }
 
 void TMirxRotationBtn::focusChanged() {

@@ -181,7 +181,8 @@ class TMirxRotationBtn : public TGraphicControl {
   // the user, or to the right on the horizontal axis, turns forward; inverted deltas are
   // turned back so that the wheel follows the fingers. A horizontal wheel takes the
   // horizontal axis when it moved, else the vertical one; a vertical wheel the vertical one.
-  void HandleWheel(TShiftState shift, const TWheelDelta& delta);
+  // False, turning nothing, when the event has no movement along an axis the wheel takes.
+  bool HandleWheel(TShiftState shift, const TWheelDelta& delta);
   // From the input core: HandleWheel when wheelMode lets the wheel take the event.
   bool MouseWheel(TShiftState shift, const TWheelDelta& delta, TPoint p) override;
 
