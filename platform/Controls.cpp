@@ -433,4 +433,16 @@ TControl* TWinControl::cursorControlAt(std::optional<TPoint> p) {
   return Input().CursorControlAt(*this, p);
 }
 
+bool TWinControl::KeyDownAt(TKey key, TShiftState shift, bool autoRepeat) {
+  return Input().KeyDown(*this, key, shift, autoRepeat);
+}
+
+bool TWinControl::MouseWheelAt(TShiftState shift, const TWheelDelta& delta, int x, int y) {
+  return Input().MouseWheel(*this, shift, delta, x, y);
+}
+
+bool TWinControl::SelectNext(bool forward) {
+  return Input().SelectNext(*this, forward);
+}
+
 }  // namespace mirx

@@ -310,6 +310,11 @@ class TWinControl : public TControl {
   void CancelMode();
   // The control whose cursor is shown at p (client coordinates), or none outside.
   TControl* cursorControlAt(std::optional<TPoint> p);
+  // The window's entries for keys, the mouse wheel (at x, y in client coordinates) and Tab
+  // or Shift+Tab; true when the input core used the event.
+  bool KeyDownAt(TKey key, TShiftState shift, bool autoRepeat);
+  bool MouseWheelAt(TShiftState shift, const TWheelDelta& delta, int x, int y);
+  bool SelectNext(bool forward);
 
   // (x, y) in client coordinates, in the coordinates of c, a control inside this one.
   TPoint toControl(const TControl* c, int x, int y) const;

@@ -165,8 +165,12 @@ void TForm::visibleChanged() {
   peer_->setVisible(visible());
   if (visible()) {
     peer_->updateTabOrder();
-    peer_->focusFirstControl();
+    Input().FocusFirst(*this);
   }
+}
+
+void TForm::focusSurface(TFocusReason reason) {
+  if (peer_ && !destroying_) peer_->focusSurface(reason);
 }
 
 void TForm::captionChanged() {

@@ -113,6 +113,7 @@ class TForm : public TWinControl {
   // Backend hooks.
   void surfaceChanged(const TRect& r) override;
   void invalidated() override;
+  void focusSurface(TFocusReason reason) override;
   // The window system moved or resized the frame; takes the new bounds without sending them
   // back.
   void peerBoundsChanged(int left, int top, int width, int height);

@@ -100,8 +100,7 @@ void TButton::Click() {
 }
 
 void TButton::takeFocus(TFocusReason reason) {
-  (void)reason;
-  peer_->setFocus();
+  peer_->setFocus(reason);
 }
 
 bool TButton::Focused() const {

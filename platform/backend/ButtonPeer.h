@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/Controls.h"
 #include "platform/Graphics.h"
 #include "platform/Types.h"
 
@@ -25,7 +26,7 @@ class ButtonPeer {
   virtual void setFont(const TFont& font) = 0;
   virtual void setVisible(bool visible) = 0;
   virtual void setEnabled(bool enabled) = 0;
-  virtual void setFocus() = 0;
+  virtual void setFocus(TFocusReason reason) = 0;
   virtual bool focused() const = 0;
 };
 

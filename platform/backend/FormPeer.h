@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/Controls.h"
 #include "platform/Types.h"
 
 namespace mirx {
@@ -30,8 +31,9 @@ class FormPeer {
   virtual std::optional<TPoint> pointer() const = 0;
   // Shows the cursor of the control under p (or of the capture control).
   virtual void updateCursor(std::optional<TPoint> p) = 0;
-  // Gives the keyboard focus to the first visible and enabled button in tab order.
-  virtual void focusFirstControl() = 0;
+  // Puts the window system's keyboard focus on the window itself, where the keys of its
+  // windowless controls arrive.
+  virtual void focusSurface(TFocusReason reason) = 0;
   // Orders the keyboard focus chain of the buttons by their tab order.
   virtual void updateTabOrder() = 0;
 };

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // A push button: a QPushButton in the form's window that reports its clicks to the button.
+#include <QApplication>
 #include <QPalette>
 #include <QPointer>
 #include <QPushButton>
 
+#include "platform/Input.h"
 #include "platform/StdCtrls.h"
 #include "platform/backend/Guard.h"
 #include "platform/qt/QtBackend.h"
@@ -24,6 +26,12 @@ class ButtonPeerImpl final : public ButtonPeer {
     widget_->setFocusPolicy(Qt::StrongFocus);
     QObject::connect(widget_.data(), &QPushButton::clicked,
                      [&button] { guarded([&button] { button.Click(); }); });
+    // The focus model follows the window system's focus onto the button.
+    QObject::connect(qApp, &QApplication::focusChanged, widget_.data(),
+                     [this, &button](QWidget*, QWidget* now) {
+                       if (now && now == widget_.data())
+                         guarded([&button] { Input().FocusArrived(&button); });
+                     });
   }
   // The window deletes its child widgets with it; the pointer then is null.
   ~ButtonPeerImpl() override { delete widget_.data(); }
@@ -33,7 +41,10 @@ class ButtonPeerImpl final : public ButtonPeer {
   void setWindow(FormPeer* window) override {
     QWidget* parent = window ? windowWidget(*window) : nullptr;
     if (widget_->parentWidget() != parent) {
+      if (QWidget* old = widget_->parentWidget()) widget_->removeEventFilter(old);
       widget_->setParent(parent);
+      // The window hears the button's keys first, for its windowless controls.
+      if (parent) widget_->installEventFilter(parent);
       // A button added later lies above the earlier ones.
       widget_->raise();
     }
@@ -54,7 +65,7 @@ class ButtonPeerImpl final : public ButtonPeer {
     applyVisible();
   }
   void setEnabled(bool enabled) override { widget_->setEnabled(enabled); }
-  void setFocus() override { widget_->setFocus(Qt::OtherFocusReason); }
+  void setFocus(TFocusReason reason) override { widget_->setFocus(focusReason(reason)); }
   bool focused() const override { return widget_->window()->focusWidget() == widget_.data(); }
 
  private:

@@ -48,12 +48,16 @@ std::optional<TMouseButton> mouseButton(Qt::MouseButton b) {
   }
 }
 
-TShiftState shiftState(const QMouseEvent& e) {
+TShiftState shiftState(Qt::KeyboardModifiers m) {
   TShiftState s = 0;
-  const Qt::KeyboardModifiers m = e.modifiers();
   if (m & Qt::ShiftModifier) s |= ssShift;
   if (m & Qt::ControlModifier) s |= ssCtrl;
   if (m & Qt::AltModifier) s |= ssAlt;
+  return s;
+}
+
+TShiftState shiftState(const QMouseEvent& e) {
+  TShiftState s = shiftState(e.modifiers());
   const Qt::MouseButtons b = e.buttons();
   if (b & Qt::LeftButton) s |= ssLeft;
   if (b & Qt::RightButton) s |= ssRight;
@@ -61,9 +65,81 @@ TShiftState shiftState(const QMouseEvent& e) {
   return s;
 }
 
-QPoint pointOf(const QMouseEvent& e) {
-  const QPointF p = e.position();
+namespace {
+QPoint floored(const QPointF& p) {
   return QPoint(static_cast<int>(std::floor(p.x())), static_cast<int>(std::floor(p.y())));
+}
+}  // namespace
+
+QPoint pointOf(const QMouseEvent& e) {
+  return floored(e.position());
+}
+
+QPoint pointOf(const QWheelEvent& e) {
+  return floored(e.position());
+}
+
+TKey keyCode(int qtKey) {
+  switch (qtKey) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      return VK_TAB;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return VK_RETURN;
+    case Qt::Key_Shift:
+      return VK_SHIFT;
+    case Qt::Key_Control:
+      return VK_CONTROL;
+    case Qt::Key_Alt:
+      return VK_MENU;
+    case Qt::Key_Escape:
+      return VK_ESCAPE;
+    case Qt::Key_Space:
+      return VK_SPACE;
+    case Qt::Key_PageUp:
+      return VK_PRIOR;
+    case Qt::Key_PageDown:
+      return VK_NEXT;
+    case Qt::Key_End:
+      return VK_END;
+    case Qt::Key_Home:
+      return VK_HOME;
+    case Qt::Key_Left:
+      return VK_LEFT;
+    case Qt::Key_Up:
+      return VK_UP;
+    case Qt::Key_Right:
+      return VK_RIGHT;
+    case Qt::Key_Down:
+      return VK_DOWN;
+    default:
+      // Letters and digits share their codes with Qt's.
+      if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
+        return static_cast<TKey>(qtKey);
+      return 0;
+  }
+}
+
+TWheelDelta wheelDelta(const QWheelEvent& e) {
+  TWheelDelta d;
+  d.angle = {e.angleDelta().x(), e.angleDelta().y()};
+  d.pixels = {e.pixelDelta().x(), e.pixelDelta().y()};
+  d.inverted = e.inverted();
+  return d;
+}
+
+Qt::FocusReason focusReason(TFocusReason r) {
+  switch (r) {
+    case frTab:
+      return Qt::TabFocusReason;
+    case frBacktab:
+      return Qt::BacktabFocusReason;
+    case frMouse:
+      return Qt::MouseFocusReason;
+    default:
+      return Qt::OtherFocusReason;
+  }
 }
 
 }  // namespace backend

@@ -3,9 +3,11 @@
 // modifier states, pointer positions.
 #pragma once
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPoint>
 #include <QRect>
+#include <QWheelEvent>
 #include <optional>
 
 #include "platform/Controls.h"
@@ -24,6 +26,14 @@ std::optional<TMouseButton> mouseButton(Qt::MouseButton b);
 TShiftState shiftState(const QMouseEvent& e);
 // The event's position, rounded down to whole pixels.
 QPoint pointOf(const QMouseEvent& e);
+QPoint pointOf(const QWheelEvent& e);
+// The modifier keys alone.
+TShiftState shiftState(Qt::KeyboardModifiers m);
+// The layer's virtual key code of a Qt key, or 0 for keys it has no code for.
+TKey keyCode(int qtKey);
+// A wheel event's deltas, as Qt gives them.
+TWheelDelta wheelDelta(const QWheelEvent& e);
+Qt::FocusReason focusReason(TFocusReason r);
 
 }  // namespace backend
 

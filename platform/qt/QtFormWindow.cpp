@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/Forms.h"
+#include "platform/Input.h"
 #include "platform/StdCtrls.h"
 #include "platform/backend/Guard.h"
 #include "platform/qt/QtBackend.h"
@@ -127,6 +128,35 @@ class FormWidget final : public QWidget {
     return QWidget::event(e);
   }
 
+  // Key presses that reach the window itself (a windowless control has the focus) or one of
+  // its buttons (the filter below) go to the input core first; what it does not use goes on
+  // as Qt would handle it.
+  void keyPressEvent(QKeyEvent* e) override {
+    if (!forwardKey(*e)) QWidget::keyPressEvent(e);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::KeyPress && watched != this)
+      return forwardKey(static_cast<QKeyEvent&>(*e));
+    return QWidget::eventFilter(watched, e);
+  }
+
+  void wheelEvent(QWheelEvent* e) override {
+    const QPoint p = pointOf(*e);
+    bool used = false;
+    guarded([&] {
+      used = form_.MouseWheelAt(shiftState(e->modifiers()), wheelDelta(*e), p.x(), p.y());
+    });
+    if (!used) e->ignore();
+  }
+
+  // Tab and Shift+Tab, from the window or any of its buttons: the layer's tab order decides.
+  bool focusNextPrevChild(bool next) override {
+    bool moved = false;
+    guarded([&] { moved = form_.SelectNext(next); });
+    return moved || QWidget::focusNextPrevChild(next);
+  }
+
   void closeEvent(QCloseEvent* e) override {
     // The form decides: the main form ends the loop and stays on screen until shutdown.
     e->ignore();
@@ -149,6 +179,14 @@ class FormWidget final : public QWidget {
   }
 
  private:
+  bool forwardKey(const QKeyEvent& e) {
+    const TKey key = keyCode(e.key());
+    if (key == 0 || key == VK_TAB) return false;
+    bool used = false;
+    guarded([&] { used = form_.KeyDownAt(key, shiftState(e.modifiers()), e.isAutoRepeat()); });
+    return used;
+  }
+
   void press(const QMouseEvent& e, TShiftState extra) {
     const std::optional<TMouseButton> b = mouseButton(e.button());
     if (!b) return;
@@ -210,14 +248,7 @@ class FormPeerImpl final : public FormPeer {
   std::optional<TPoint> pointer() const override { return widget_->pointer(); }
   void updateCursor(std::optional<TPoint> p) override { widget_->showCursorAt(p); }
 
-  void focusFirstControl() override {
-    for (TButton* b : buttonsInTabOrder(form_)) {
-      if (b->visible() && b->enabled()) {
-        widgetOf(*b)->setFocus(Qt::TabFocusReason);
-        return;
-      }
-    }
-  }
+  void focusSurface(TFocusReason reason) override { widget_->setFocus(focusReason(reason)); }
 
   void updateTabOrder() override {
     QWidget* previous = nullptr;
