@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <cmath>
 
+#include "platform/qt/QtAccessible.h"
 #include "platform/qt/QtBackend.h"
 
 namespace mirx {
@@ -34,6 +35,8 @@ void ensureQtApplication(bool offscreenByDefault) {
   static QApplication* app = new QApplication(argc, argv);
   // Windows close through their forms; the loop ends when the main form says so.
   app->setQuitOnLastWindowClosed(false);
+  // Screen readers see the windowless controls too.
+  installAccessibility();
   if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance()) {
     QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, [] {
       // Idle work may open a nested loop (a message box); it runs in the outer one only.

@@ -55,6 +55,7 @@ class FormWidget final : public QWidget {
     applying_ = false;
   }
   TSize frameExtra() const { return extra_; }
+  TForm& form() const { return form_; }
 
   void scheduleUpdate(const TRect& r) {
     if (!exposing_) update(toQRect(r));
@@ -277,6 +278,11 @@ QWidget* windowWidget(FormPeer& window) {
 
 QWidget* widgetOf(const TForm& form) {
   return form.peer() ? windowWidget(*form.peer()) : nullptr;
+}
+
+TForm* formOfWidget(const QObject* object) {
+  const auto* w = dynamic_cast<const FormWidget*>(object);
+  return w ? &w->form() : nullptr;
 }
 
 }  // namespace backend

@@ -17,6 +17,8 @@ namespace backend {
 QWidget* widgetOf(const TForm& form);
 // The button's native push button.
 QPushButton* widgetOf(const TButton& button);
+// The form whose window widget object is, or none.
+TForm* formOfWidget(const QObject* object);
 
 }  // namespace backend
 
