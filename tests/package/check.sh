@@ -11,3 +11,4 @@ cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
 cmake -S "$here" -B "$scratch/build" -G Ninja -DCMAKE_PREFIX_PATH="$scratch/prefix" >/dev/null
 cmake --build "$scratch/build" >/dev/null
 QT_QPA_PLATFORM=offscreen "$scratch/build/consumer"
+QT_QPA_PLATFORM=offscreen "$scratch/build/widgets_consumer"
