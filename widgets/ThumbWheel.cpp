@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "widgets/ThumbWheel.h"
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -9,6 +10,7 @@
 #include <cmath>
 
 #include "control/mirxRotationBtn.h"
+#include "widgets/ThumbWheelAccessible.h"
 
 namespace mirx {
 
@@ -56,6 +58,7 @@ class ThumbWheel::Control final : public TMirxRotationBtn {
 ThumbWheel::ThumbWheel(QWidget* parent) : ThumbWheel(Qt::Vertical, parent) {}
 
 ThumbWheel::ThumbWheel(Qt::Orientation orientation, QWidget* parent) : ControlHost(parent) {
+  ThumbWheelAccessible::installFactory();
   setFocusPolicy(Qt::FocusPolicy(style()->styleHint(QStyle::SH_Button_FocusPolicy)));
   control_ = new Control();
   setControl(control_);
@@ -121,6 +124,10 @@ void ThumbWheel::setPosition(int v) {
   if (v == position()) return;
   control_->setPosition(static_cast<uint8_t>(v));
   notifyPosition(false);
+}
+
+void ThumbWheel::turnTo(int v) {
+  control_->setAccessibleValue(v);
 }
 
 int ThumbWheel::maximum() const {
@@ -250,7 +257,20 @@ void ThumbWheel::notifyPosition(bool turned) {
   if (p == lastPosition_) return;
   lastPosition_ = p;
   if (turned) showReadout();
+  announceValue(false);
   emit positionChanged(p);
+}
+
+void ThumbWheel::announceValue(bool atEnd) {
+  if (!atEnd && control_->FDragging() && lastAnnounced_.isValid() &&
+      lastAnnounced_.elapsed() < 100) {
+    announcePending_ = true;
+    return;
+  }
+  announcePending_ = false;
+  lastAnnounced_.start();
+  QAccessibleValueChangeEvent event(this, position());
+  ThumbWheelAccessible::send(&event);
 }
 
 void ThumbWheel::wheelChanged(TObject*, uint8_t) {
@@ -269,10 +289,12 @@ void ThumbWheel::pointerHandled() {
   const bool dragging = control_->FDragging();
   if (dragging == dragging_) return;
   dragging_ = dragging;
-  if (dragging)
+  if (dragging) {
     emit dragStarted();
-  else
+  } else {
+    if (announcePending_) announceValue(true);
     emit dragFinished(true);
+  }
 }
 
 // ---- readout ----

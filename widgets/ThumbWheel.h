@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QSize>
 #include <QTimer>
 
@@ -85,6 +86,10 @@ class ThumbWheel : public ControlHost {
   bool readoutEnabled() const { return readoutEnabled_; }
   void setReadoutEnabled(bool v);
 
+  // Turns the wheel to v, clamped to 0..maximum, as a user would: through the control's turn
+  // step, emitting positionChanged when the position changes. Screen readers set the value so.
+  void turnTo(int v);
+
   // True from the press that starts a drag to its end.
   bool isDragging() const;
   // The hosted control, for programs that use the layer's own interface.
@@ -105,7 +110,9 @@ class ThumbWheel : public ControlHost {
   void setPosition(int v);
 
  signals:
-  // The position changed, by a drag, a key, the mouse wheel, a program or accessibility.
+  // The position changed, by a drag, a key, the mouse wheel, a program or accessibility. Screen
+  // readers hear each change too; during a drag at most one each 100 ms, and the last one at
+  // its end.
   void positionChanged(int position);
   // A press on the wheel started a drag.
   void dragStarted();
@@ -125,6 +132,7 @@ class ThumbWheel : public ControlHost {
   class Control;
   void applyDeviceLengths();
   void notifyPosition(bool turned);
+  void announceValue(bool atEnd);
   void showReadout();
   void placeReadout();
   void wheelChanged(TObject* sender, uint8_t position);
@@ -141,6 +149,8 @@ class ThumbWheel : public ControlHost {
   bool readoutEnabled_ = false;
   QLabel* readout_ = nullptr;
   QTimer readoutTimer_;
+  QElapsedTimer lastAnnounced_;
+  bool announcePending_ = false;
 };
 
 }  // namespace mirx

@@ -1,0 +1,128 @@
+// SPDX-License-Identifier: MIT
+// ThumbWheel through Qt's accessibility interfaces, as a screen reader's bridge sees it: a
+// slider with a value, the value-changed events it raises, and setting the value.
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWindow>
+#include <memory>
+#include <vector>
+
+#include "widgets/ThumbWheel.h"
+#include "widgets/ThumbWheelAccessible.h"
+
+using namespace mirx;
+
+namespace {
+
+std::vector<int>* gValues = nullptr;
+
+// Keeps the value of each value-changed event raised for a wheel.
+void record(QAccessibleEvent* e) {
+  if (e->type() != QAccessible::ValueChanged || !gValues) return;
+  gValues->push_back(static_cast<QAccessibleValueChangeEvent*>(e)->value().toInt());
+}
+
+class AccessibleTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    ThumbWheelAccessible::setEventSink(record);
+    gValues = &values;
+    window = std::make_unique<QWidget>();
+    window->resize(200, 200);
+    wheel = new ThumbWheel(Qt::Vertical, window.get());
+    wheel->setGeometry(10, 10, 30, 150);
+    wheel->setMaximum(100);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    values.clear();
+  }
+  void TearDown() override {
+    window.reset();
+    gValues = nullptr;
+    ThumbWheelAccessible::setEventSink(nullptr);
+  }
+  QAccessibleInterface* iface() const { return QAccessible::queryAccessibleInterface(wheel); }
+
+  std::unique_ptr<QWidget> window;
+  ThumbWheel* wheel = nullptr;
+  std::vector<int> values;
+};
+
+TEST_F(AccessibleTest, IsASliderWithAValue) {
+  QAccessibleInterface* a = iface();
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->role(), QAccessible::Slider);
+  EXPECT_TRUE(a->state().focusable);
+  QAccessibleValueInterface* v = a->valueInterface();
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->minimumValue().toInt(), 0);
+  EXPECT_EQ(v->maximumValue().toInt(), 100);
+  EXPECT_EQ(v->minimumStepSize().toInt(), 1);
+  EXPECT_EQ(v->currentValue().toInt(), 0);
+  wheel->setPosition(42);
+  EXPECT_EQ(v->currentValue().toInt(), 42);
+  EXPECT_EQ(a->text(QAccessible::Value), QStringLiteral("42"));
+  EXPECT_EQ(values, std::vector<int>{42});
+  // Its rectangle is the widget's on the screen.
+  EXPECT_EQ(a->rect(), QRect(wheel->mapToGlobal(QPoint(0, 0)), wheel->size()));
+}
+
+TEST_F(AccessibleTest, NamedByAccessibleNameElseToolTipElseObjectName) {
+  wheel->setObjectName(QStringLiteral("volumeWheel"));
+  EXPECT_EQ(iface()->text(QAccessible::Name), QStringLiteral("volumeWheel"));
+  wheel->setToolTip(QStringLiteral("Volume"));
+  EXPECT_EQ(iface()->text(QAccessible::Name), QStringLiteral("Volume"));
+  wheel->setAccessibleName(QStringLiteral("Master volume"));
+  EXPECT_EQ(iface()->text(QAccessible::Name), QStringLiteral("Master volume"));
+}
+
+TEST_F(AccessibleTest, SettingTheValueTurnsTheWheelAsAUserWould) {
+  QSignalSpy changed(wheel, &ThumbWheel::positionChanged);
+  QAccessibleValueInterface* v = iface()->valueInterface();
+  v->setCurrentValue(7);
+  EXPECT_EQ(wheel->position(), 7);
+  ASSERT_EQ(changed.count(), 1);
+  EXPECT_EQ(changed.at(0).at(0).toInt(), 7);
+  v->setCurrentValue(1000);
+  EXPECT_EQ(wheel->position(), 100);
+  v->setCurrentValue(-5);
+  EXPECT_EQ(wheel->position(), 0);
+  EXPECT_EQ(values, (std::vector<int>{7, 100, 0}));
+  // A later drag goes on from the set value: 25 pixels up from position 7 is offset 95.
+  v->setCurrentValue(7);
+  QWindow* win = window->windowHandle();
+  QTest::mousePress(win, Qt::LeftButton, {}, QPoint(20, 100));
+  QTest::mouseMove(win, QPoint(20, 75));
+  QTest::mouseRelease(win, Qt::LeftButton, {}, QPoint(20, 75));
+  EXPECT_EQ(wheel->position(), 9);
+}
+
+// A quick drag of many steps raises few events, and its last value always.
+TEST_F(AccessibleTest, ADragAnnouncesAtMostOneValuePer100msAndTheLastAtItsEnd) {
+  QWindow* win = window->windowHandle();
+  QTest::mousePress(win, Qt::LeftButton, {}, QPoint(20, 140));
+  for (int y = 130; y >= 20; y -= 10) QTest::mouseMove(win, QPoint(20, y));
+  EXPECT_EQ(wheel->position(), 12);
+  ASSERT_FALSE(values.empty());
+  EXPECT_LT(values.size(), 4u);  // 12 changes within far less than 300 ms
+  QTest::mouseRelease(win, Qt::LeftButton, {}, QPoint(20, 20));
+  EXPECT_EQ(values.back(), 12);
+  const std::vector<int> atRelease = values;
+  // Outside a drag every change is announced at once.
+  wheel->setPosition(13);
+  wheel->setPosition(14);
+  EXPECT_EQ(values.size(), atRelease.size() + 2);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

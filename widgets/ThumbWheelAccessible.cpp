@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: MIT
+#include "widgets/ThumbWheelAccessible.h"
+
+#include "control/mirxRotationBtn.h"
+#include "widgets/ThumbWheel.h"
+
+namespace mirx {
+
+namespace {
+
+ThumbWheelAccessible::EventSink gSink = nullptr;
+
+QAccessibleInterface* factory(const QString& key, QObject* object) {
+  if (key == QLatin1String("mirx::ThumbWheel") && object && object->isWidgetType())
+    return new ThumbWheelAccessible(static_cast<QWidget*>(object));
+  return nullptr;
+}
+
+}  // namespace
+
+ThumbWheelAccessible::ThumbWheelAccessible(QWidget* w)
+    : QAccessibleWidget(w, QAccessible::Slider) {}
+
+void ThumbWheelAccessible::installFactory() {
+  static const bool installed = [] {
+    QAccessible::installFactory(factory);
+    return true;
+  }();
+  (void)installed;
+}
+
+ThumbWheelAccessible::EventSink ThumbWheelAccessible::setEventSink(EventSink sink) {
+  const EventSink previous = gSink;
+  gSink = sink;
+  return previous;
+}
+
+void ThumbWheelAccessible::send(QAccessibleEvent* event) {
+  if (gSink)
+    gSink(event);
+  else
+    QAccessible::updateAccessibility(event);
+}
+
+ThumbWheel* ThumbWheelAccessible::wheel() const {
+  return static_cast<ThumbWheel*>(widget());
+}
+
+void* ThumbWheelAccessible::interface_cast(QAccessible::InterfaceType t) {
+  if (t == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+  return QAccessibleWidget::interface_cast(t);
+}
+
+QString ThumbWheelAccessible::text(QAccessible::Text t) const {
+  switch (t) {
+    case QAccessible::Name: {
+      QString name = QAccessibleWidget::text(t);
+      if (name.isEmpty()) name = QString::fromStdString(wheel()->wheel()->accessibleName());
+      if (name.isEmpty()) name = widget()->objectName();
+      return name;
+    }
+    case QAccessible::Value:
+      return QString::number(wheel()->position());
+    default:
+      return QAccessibleWidget::text(t);
+  }
+}
+
+QAccessible::State ThumbWheelAccessible::state() const {
+  QAccessible::State s = QAccessibleWidget::state();
+  s.focusable = widget()->focusPolicy() != Qt::NoFocus;
+  return s;
+}
+
+QVariant ThumbWheelAccessible::currentValue() const {
+  return wheel()->position();
+}
+
+void ThumbWheelAccessible::setCurrentValue(const QVariant& value) {
+  wheel()->turnTo(value.toInt());
+}
+
+QVariant ThumbWheelAccessible::maximumValue() const {
+  return wheel()->maximum();
+}
+
+QVariant ThumbWheelAccessible::minimumValue() const {
+  return 0;
+}
+
+QVariant ThumbWheelAccessible::minimumStepSize() const {
+  return 1;
+}
+
+}  // namespace mirx

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: MIT
+// What screen readers get of a ThumbWheel: a slider with a value they can read and set.
+#pragma once
+
+#include <QAccessibleWidget>
+
+namespace mirx {
+
+class ThumbWheel;
+
+// Role slider; name from accessibleName, else the tool tip, else the object name; value text
+// the decimal position. Setting the value turns the wheel as a user would (clamped to
+// 0..maximum, positionChanged emitted).
+class ThumbWheelAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+ public:
+  explicit ThumbWheelAccessible(QWidget* w);
+
+  void* interface_cast(QAccessible::InterfaceType t) override;
+  QString text(QAccessible::Text t) const override;
+  QAccessible::State state() const override;
+
+  QVariant currentValue() const override;
+  void setCurrentValue(const QVariant& value) override;
+  QVariant maximumValue() const override;
+  QVariant minimumValue() const override;
+  QVariant minimumStepSize() const override;
+
+  // The factory that Qt asks for the interface of a ThumbWheel; installed once, by the first
+  // wheel made.
+  static void installFactory();
+
+  // Where the wheels' accessibility events go: to Qt by default, which passes them on while a
+  // screen reader listens; a sink receives every event instead, listening or not (for tests
+  // on platforms without an accessibility bridge). Returns the sink it replaces.
+  using EventSink = void (*)(QAccessibleEvent* event);
+  static EventSink setEventSink(EventSink sink);
+  static void send(QAccessibleEvent* event);
+
+ private:
+  ThumbWheel* wheel() const;
+};
+
+}  // namespace mirx
