@@ -61,7 +61,7 @@ void TControl::setParent(TWinControl* parent) {
     parent_->removeControl(this);
   }
   parent_ = parent;
-  if (old) Input().CheckFocus();
+  if (old) Input().CheckFocus(old);
   if (parent_) {
     if (!old) {
       // A first parent: after the tab-order members already there.

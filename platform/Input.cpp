@@ -172,11 +172,12 @@ void TInput::FocusArrived(TControl* c) {
   moveFocus(c, false, frOther);
 }
 
-void TInput::CheckFocus() {
+void TInput::CheckFocus(const TWinControl* formerParent) {
   TControl* c = focused_;
   if (!c || c->CanFocus()) return;
   TControl* next = nullptr;
-  if (const TWinControl* window = c->Parent()) next = nextFocusable(*window, c, true);
+  if (const TWinControl* window = c->Parent() ? c->Parent() : formerParent)
+    next = nextFocusable(*window, c, true);
   SetFocus(next);
   // The control may not take the window system's focus back; the model lets it go anyway.
   if (focused_ == c) moveFocus(nullptr, false, frOther);

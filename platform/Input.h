@@ -67,8 +67,9 @@ class TInput {
   // The window system put its focus on c (a push button): the focus model follows it.
   void FocusArrived(TControl* c);
   // Moves the focus off a focused control that can no longer take it, to the next control
-  // of its window's tab order that can, else to none.
-  void CheckFocus();
+  // of its window's tab order (or of formerParent's, for a control just unparented) that
+  // can, else to none.
+  void CheckFocus(const TWinControl* formerParent = nullptr);
   // The children of window that are in its tab order (windowed ones and tab stops), sorted
   // by TabOrder, ties in their order among the children.
   static std::vector<TControl*> TabList(const TWinControl& window);
