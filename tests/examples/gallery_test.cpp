@@ -1,0 +1,212 @@
+// SPDX-License-Identifier: MIT
+// The gallery window driven with real Qt key, wheel and mouse events on the offscreen
+// platform: Tab through the button and both wheels, keys, the mouse wheel and touchpad
+// deltas, a Shift drag, Escape mid-drag, read back from the gallery's labels.
+#include "examples/gallery/Gallery.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QWheelEvent>
+#include <string>
+
+#include "platform/Input.h"
+#include "platform/qt/QtPeers.h"
+
+using namespace mirx;
+
+namespace {
+
+class GalleryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Application->CreateForm(form);
+    form->Show();
+    window = backend::widgetOf(*form);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    Application->ProcessMessages();
+  }
+  void TearDown() override {
+    Application->Shutdown();
+    Input().Reset();
+  }
+
+  // A key press and release where Qt sends keys: to the widget with Qt's focus.
+  void key(Qt::Key k, Qt::KeyboardModifiers mods = {}, bool autoRepeat = false) {
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+    QKeyEvent press(QEvent::KeyPress, k, mods, QString(), autoRepeat);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, k, mods, QString(), autoRepeat);
+    QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : window,
+                            &release);
+    Application->ProcessMessages();
+  }
+  // A wheel event at p (client coordinates); returns whether the window took it.
+  bool wheel(QPoint p, QPoint angle, QPoint pixels = {}, bool inverted = false,
+             Qt::KeyboardModifiers mods = {}) {
+    QWheelEvent e(QPointF(p), QPointF(window->mapToGlobal(p)), pixels, angle, Qt::NoButton, mods,
+                  Qt::NoScrollPhase, inverted);
+    QApplication::sendEvent(window, &e);
+    Application->ProcessMessages();
+    return e.isAccepted();
+  }
+  void mouse(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons,
+             Qt::KeyboardModifiers mods = {}) {
+    QMouseEvent e(type, QPointF(p), QPointF(window->mapToGlobal(p)), button, buttons, mods);
+    QApplication::sendEvent(window, &e);
+  }
+  // A left-button drag from p by (dx, dy) in one-pixel moves, with the modifiers held.
+  void drag(QPoint p, int dx, int dy, Qt::KeyboardModifiers mods = {}, bool release = true) {
+    mouse(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, mods);
+    const int steps = std::max(std::abs(dx), std::abs(dy));
+    for (int i = 1; i <= steps; ++i)
+      mouse(QEvent::MouseMove, p + QPoint(dx * i / steps, dy * i / steps), Qt::NoButton,
+            Qt::LeftButton, mods);
+    if (release)
+      mouse(QEvent::MouseButtonRelease, p + QPoint(dx, dy), Qt::LeftButton, Qt::NoButton, mods);
+  }
+  QPoint centre(const TControl* c) const {
+    return {c->Left() + c->Width() / 2, c->Top() + c->Height() / 2};
+  }
+  std::string text(const TLabel* l) const { return l->Caption(); }
+
+  TGalleryForm* form = nullptr;
+  QWidget* window = nullptr;
+};
+
+TEST_F(GalleryTest, TabWalksTheButtonAndBothWheels) {
+  EXPECT_EQ(text(form->FocusLabel), "focus reset");
+  EXPECT_EQ(QApplication::focusWidget(), backend::widgetOf(*form->ResetButton));
+  key(Qt::Key_Tab);
+  EXPECT_EQ(text(form->FocusLabel), "focus horizontal");
+  EXPECT_EQ(QApplication::focusWidget(), window) << "a windowless control's keys reach the window";
+  key(Qt::Key_Tab);
+  EXPECT_EQ(text(form->FocusLabel), "focus vertical");
+  key(Qt::Key_Tab);
+  EXPECT_EQ(text(form->FocusLabel), "focus reset");
+  EXPECT_EQ(QApplication::focusWidget(), backend::widgetOf(*form->ResetButton));
+  key(Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(text(form->FocusLabel), "focus vertical");
+  key(Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(text(form->FocusLabel), "focus horizontal");
+  // A click on the button gives the window system's focus to it; the model follows.
+  QTest::mouseClick(backend::widgetOf(*form->ResetButton), Qt::LeftButton);
+  EXPECT_EQ(text(form->FocusLabel), "focus reset");
+  EXPECT_FALSE(form->WheelH->Focused());
+}
+
+TEST_F(GalleryTest, KeysTurnTheFocusedWheel) {
+  key(Qt::Key_Tab);
+  key(Qt::Key_Right);
+  EXPECT_EQ(text(form->PositionH), "horizontal 1");
+  key(Qt::Key_PageUp);
+  EXPECT_EQ(text(form->PositionH), "horizontal 11");
+  key(Qt::Key_Up, Qt::ControlModifier);
+  EXPECT_EQ(text(form->PositionH), "horizontal 21");
+  for (int i = 0; i < 4; ++i) key(Qt::Key_Left, {}, i > 0);
+  EXPECT_EQ(text(form->PositionH), "horizontal 17");
+  key(Qt::Key_End);
+  EXPECT_EQ(text(form->PositionH), "horizontal 100");
+  key(Qt::Key_PageDown);
+  EXPECT_EQ(text(form->PositionH), "horizontal 90");
+  key(Qt::Key_Home);
+  EXPECT_EQ(text(form->PositionH), "horizontal 0");
+  key(Qt::Key_Tab);
+  key(Qt::Key_Up);
+  EXPECT_EQ(text(form->PositionV), "vertical 1");
+  EXPECT_EQ(text(form->PositionH), "horizontal 0");
+  // On the button the arrows are Qt's business; the wheels stay.
+  key(Qt::Key_Tab);
+  key(Qt::Key_Up);
+  EXPECT_EQ(text(form->PositionV), "vertical 1");
+}
+
+// The focused wheel shows the dotted frame inside its bevel on the window's surface.
+TEST_F(GalleryTest, FocusFrameReachesTheSurface) {
+  TMirxRotationBtn* w = form->WheelV;
+  const int a = w->borderwidth();
+  const TPoint corner{w->Left() + a, w->Top() + a};
+  const TColor before = form->Surface().pixel(corner.X, corner.Y);
+  key(Qt::Key_Tab);
+  key(Qt::Key_Tab);
+  ASSERT_TRUE(w->Focused());
+  EXPECT_EQ(form->Surface().pixel(corner.X, corner.Y), before ^ 0xFFFFFFu);
+  EXPECT_EQ(form->Surface().pixel(corner.X + 1, corner.Y), w->Bitmap()->pixel(a + 1, a));
+  key(Qt::Key_Tab);
+  EXPECT_EQ(form->Surface().pixel(corner.X, corner.Y), before);
+}
+
+TEST_F(GalleryTest, MouseWheelAndTouchpadOverTheWheels) {
+  const QPoint v = centre(form->WheelV);
+  const QPoint h = centre(form->WheelH);
+  EXPECT_TRUE(wheel(v, {0, 120}));
+  EXPECT_EQ(text(form->PositionV), "vertical 1");
+  for (int i = 0; i < 8; ++i) wheel(v, {0, 15});
+  EXPECT_EQ(text(form->PositionV), "vertical 2");
+  wheel(v, {0, 120}, {}, true);  // natural scrolling
+  EXPECT_EQ(text(form->PositionV), "vertical 1");
+  EXPECT_TRUE(wheel(h, {-240, 0}));  // the horizontal axis, to the right
+  EXPECT_EQ(text(form->PositionH), "horizontal 2");
+  // A touchpad's pixels turn the offset as a drag of the same length.
+  const int32_t offset = form->WheelV->FOffset();
+  wheel(v, {0, 75}, {0, 25});
+  EXPECT_EQ(form->WheelV->FOffset(), offset + 25);
+  EXPECT_EQ(text(form->PositionV), "vertical 3");
+  // Shift is ten times finer on the wheel too.
+  for (int i = 0; i < 9; ++i) wheel(h, {0, 120}, {}, false, Qt::ShiftModifier);
+  EXPECT_EQ(text(form->PositionH), "horizontal 2");
+  wheel(h, {0, 120}, {}, false, Qt::ShiftModifier);
+  EXPECT_EQ(text(form->PositionH), "horizontal 3");
+  // Away from the wheels nobody takes it, and it goes on to Qt.
+  EXPECT_FALSE(wheel({200, 280}, {0, 120}));
+  EXPECT_EQ(text(form->PositionV), "vertical 3");
+}
+
+TEST_F(GalleryTest, ShiftDragIsTenTimesFiner) {
+  const QPoint h = centre(form->WheelH);
+  drag(h, 50, 0, Qt::ShiftModifier);
+  EXPECT_EQ(form->WheelH->FOffset(), 5);
+  EXPECT_EQ(text(form->PositionH), "horizontal 0");
+  EXPECT_EQ(text(form->DragLabel), "end horizontal committed");
+  drag(h, 50, 0);
+  EXPECT_EQ(form->WheelH->FOffset(), 55);
+  EXPECT_EQ(text(form->PositionH), "horizontal 5");
+  drag(h, 2, 0, Qt::ControlModifier);
+  EXPECT_EQ(form->WheelH->FOffset(), 75);
+  EXPECT_EQ(text(form->PositionH), "horizontal 7");
+}
+
+TEST_F(GalleryTest, EscapeMidDragRestoresThePress) {
+  const QPoint v = centre(form->WheelV);
+  drag(v, 0, -35);
+  ASSERT_EQ(text(form->PositionV), "vertical 3");
+  drag(v, 0, -100, {}, false);
+  EXPECT_EQ(text(form->PositionV), "vertical 13");
+  EXPECT_EQ(text(form->DragLabel), "begin vertical");
+  key(Qt::Key_Escape);
+  EXPECT_EQ(text(form->PositionV), "vertical 3");
+  EXPECT_EQ(form->WheelV->FOffset(), 35);
+  EXPECT_EQ(text(form->DragLabel), "end vertical cancelled");
+  EXPECT_EQ(Input().CaptureControl(), nullptr);
+  mouse(QEvent::MouseMove, v + QPoint(0, -150), Qt::NoButton, Qt::LeftButton);
+  mouse(QEvent::MouseButtonRelease, v + QPoint(0, -150), Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(text(form->PositionV), "vertical 3");
+  EXPECT_EQ(text(form->DragLabel), "end vertical cancelled");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Exact geometry: 96 DPI and no frame margins on the offscreen platform.
+  const std::string config = std::string(MIRX_OFFSCREEN_CONFIG);
+  setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
+  ::testing::InitGoogleTest(&argc, argv);
+  Application->Initialize();
+  return RUN_ALL_TESTS();
+}
