@@ -139,6 +139,8 @@ TAccessibleStates TControl::accessibleStates() const {
   TAccessibleStates s = 0;
   if (showing()) s |= asVisible;
   if (enabled_) s |= asEnabled;
+  if (CanFocus()) s |= asFocusable;
+  if (Focused()) s |= asFocused;
   return s;
 }
 

@@ -152,13 +152,17 @@ void TInput::moveFocus(TControl* c, bool takeFromSystem, TFocusReason reason) {
   if (c == focused_) return;
   TControl* old = focused_;
   focused_ = c;
-  if (old) old->focusChanged();
+  if (old) {
+    old->focusChanged();
+    NotifyAccessible(*old, acBlur);
+  }
   // A handler may have moved the focus again; the later move stands.
   if (focused_ != c) return;
   if (c) {
     if (takeFromSystem) c->takeFocus(reason);
     if (focused_ != c) return;
     c->focusChanged();
+    if (focused_ == c) NotifyAccessible(*c, acFocus);
   }
   if (focused_ == c && OnFocusChange) OnFocusChange(c);
 }

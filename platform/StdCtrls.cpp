@@ -107,13 +107,6 @@ bool TButton::Focused() const {
   return peer_->focused();
 }
 
-TAccessibleStates TButton::accessibleStates() const {
-  TAccessibleStates s = TWinControl::accessibleStates();
-  if ((s & asVisible) && (s & asEnabled)) s |= asFocusable;
-  if (Focused()) s |= asFocused;
-  return s;
-}
-
 void TButton::boundsChanged() {
   TWinControl::boundsChanged();
   if (peer_) peer_->setBounds(BoundsRect());

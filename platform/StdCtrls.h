@@ -63,7 +63,6 @@ class TButton : public TWinControl {
   bool Focused() const override;
 
   TAccessibleRole accessibleRole() const override { return arButton; }
-  TAccessibleStates accessibleStates() const override;
 
   backend::ButtonPeer* peer() const { return peer_.get(); }
 

@@ -2,7 +2,6 @@
 // The rotation button as screen readers see it: a slider with a name, a value and an
 // orientation, turned by setting its value, announcing each change of position.
 #include "platform/Accessibility.h"
-#include "platform/Input.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "control/mirxRotationBtn.h"
+#include "platform/Input.h"
 
 using namespace mirx;
 
@@ -32,6 +32,8 @@ class ValueRecorder : public TAccessibilityObserver {
       times.push_back(gNow);
     }
     if (change == acState) ++stateChanges;
+    if (change == acFocus) focus.push_back(c.Name() + " focus");
+    if (change == acBlur) focus.push_back(c.Name() + " blur");
   }
   std::vector<int> take() {
     times.clear();
@@ -40,6 +42,7 @@ class ValueRecorder : public TAccessibilityObserver {
   std::vector<int> values;
   std::vector<int64_t> times;
   int stateChanges = 0;
+  std::vector<std::string> focus;
 };
 
 class Changes : public TObject {
@@ -110,6 +113,27 @@ TEST_F(WheelAccess, ASliderNamedByHintElseNameWithItsValueAndOrientation) {
   EXPECT_EQ(w->accessibleStates(), asVertical);
   // The rectangle follows the swapped shape.
   EXPECT_EQ(AccessibleRect(*w), Bounds(100, 10, 100, 300));
+}
+
+// A wheel that may take the focus says so; taking and losing it is told in that order.
+TEST_F(WheelAccess, FocusStatesAndTheirChanges) {
+  TMirxRotationBtn* w1 = addWheel();
+  TMirxRotationBtn* w2 = addWheel(orVertical);
+  EXPECT_EQ(w1->accessibleStates() & (asFocusable | asFocused), 0);
+  w1->setTabStop(true);
+  w2->setTabStop(true);
+  EXPECT_EQ(w1->accessibleStates() & (asFocusable | asFocused), asFocusable);
+  w1->SetFocus();
+  EXPECT_EQ(w1->accessibleStates() & (asFocusable | asFocused), asFocusable | asFocused);
+  w2->SetFocus();
+  EXPECT_EQ(w1->accessibleStates() & asFocused, 0);
+  EXPECT_EQ(rec.focus,
+            (std::vector<std::string>{"rotBtn1 focus", "rotBtn1 blur", "rotBtn2 focus"}));
+  // Hiding the focused wheel moves the focus on; it can take the focus no more.
+  rec.focus.clear();
+  w2->setVisible(false);
+  EXPECT_EQ(w2->accessibleStates() & (asFocusable | asFocused), 0);
+  EXPECT_EQ(rec.focus, (std::vector<std::string>{"rotBtn2 blur", "rotBtn1 focus"}));
 }
 
 // Setting the value turns the wheel like a drag: clamped to 0..maximum, the offset at the

@@ -379,6 +379,31 @@ TEST_F(DemoAccess, WheelsJoinAndLeaveTheTree) {
   EXPECT_EQ(form()->child(3)->role(), QAccessible::Slider);
 }
 
+// A wheel that is a tab stop is focusable; when it takes the focus the reader is told, and
+// the form names it as its focused child.
+TEST_F(DemoAccess, AFocusedWheelIsTheFormsFocusChild) {
+  click(Form1->Button1);
+  QAccessibleInterface* w1 = accessibleInterfaceOf(*rotBtn1);
+  EXPECT_FALSE(w1->state().focusable);
+  EXPECT_TRUE(accessibleInterfaceOf(*Form1->Button1)->state().focusable);
+  rotBtn1->setTabStop(true);
+  EXPECT_TRUE(w1->state().focusable);
+  EXPECT_FALSE(w1->state().focused);
+  gSent.clear();
+  rotBtn1->SetFocus();
+  settle();
+  EXPECT_TRUE(w1->state().focused);
+  EXPECT_EQ(form()->focusChild(), w1);
+  EXPECT_EQ(sentFor(w1, QAccessible::Focus).size(), 1u);
+  gSent.clear();
+  Form1->Button3->SetFocus();
+  settle();
+  EXPECT_FALSE(w1->state().focused);
+  const std::vector<Sent> states = sentFor(w1, QAccessible::StateChanged);
+  ASSERT_EQ(states.size(), 1u);
+  EXPECT_TRUE(states[0].what.focused);
+}
+
 // The value interface serves any host that names its control.
 TEST_F(DemoAccess, TheValueInterfaceServesAnyHost) {
   click(Form1->Button3);
