@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Runs the real demo under Xvfb on a private D-Bus session with the AT-SPI accessibility bus,
+# and checks with an AT-SPI client (atspi_client.py) what a screen reader finds, reads and
+# hears. The client's output, the tree after create1 and create2 included, is printed.
+# Usage: a11y_e2e.sh DEMO WORKDIR
+set -euo pipefail
+demo="$(realpath "$1")"
+work="$2"
+here="$(cd "$(dirname "$0")" && pwd)"
+mkdir -p "$work"
+work="$(realpath "$work")"
+
+# Everything below runs inside a D-Bus session of its own, ended with the script.
+if [[ -z "${MIRX_A11Y_SESSION:-}" ]]; then
+  export MIRX_A11Y_SESSION=1
+  exec dbus-run-session -- "$0" "$demo" "$work"
+fi
+cd "$work"
+
+# A free display number.
+n=120
+while [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]]; do n=$((n + 1)); done
+export DISPLAY=:$n
+Xvfb "$DISPLAY" -screen 0 1600x900x24 -nolisten tcp >xvfb.log 2>&1 &
+xvfb=$!
+launcher=""
+demo_pid=""
+cleanup() {
+  [[ -n "$demo_pid" ]] && kill "$demo_pid" 2>/dev/null || true
+  [[ -n "$launcher" ]] && kill "$launcher" 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+}
+trap cleanup EXIT
+for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+
+# The accessibility bus; the registry daemon starts on it when first asked for.
+"${MIRX_ATSPI_LAUNCHER:-/usr/libexec/at-spi-bus-launcher}" --launch-immediately >launcher.log 2>&1 &
+launcher=$!
+bus_ready() {
+  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
+    >/dev/null 2>&1
+}
+for _ in $(seq 100); do bus_ready && break; sleep 0.1; done
+bus_ready || { echo "FAIL: the accessibility bus did not start"; cat launcher.log; exit 1; }
+
+unset QT_QPA_PLATFORM
+QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$demo" >demo.log 2>&1 &
+demo_pid=$!
+window=""
+for _ in $(seq 100); do
+  window=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1) || true
+  [[ -n "$window" ]] && break
+  sleep 0.1
+done
+[[ -n "$window" ]] || { echo "FAIL: the demo's window did not appear"; cat demo.log; exit 1; }
+
+fails=0
+/usr/bin/python3 "$here/atspi_client.py" || fails=$((fails + 1))
+
+python3 "$here/x11_close.py" "$window"
+for _ in $(seq 100); do kill -0 "$demo_pid" 2>/dev/null || break; sleep 0.1; done
+rc=0
+if kill -0 "$demo_pid" 2>/dev/null; then
+  echo "FAIL: the demo did not end when its window was closed"
+  fails=$((fails + 1))
+else
+  wait "$demo_pid" || rc=$?
+  demo_pid=""
+  if [[ $rc -ne 0 ]]; then
+    echo "FAIL: the demo ended with exit code $rc"
+    fails=$((fails + 1))
+  else
+    echo "ok: the demo closed with exit code 0"
+  fi
+fi
+if [[ $fails -ne 0 ]]; then
+  echo "--- demo output"
+  cat demo.log
+  exit 1
+fi
