@@ -165,7 +165,6 @@ TPoint ControlHost::toSurface(QPointF p) const {
 void ControlHost::cancelPointer() {
   if (!control_ || Input().CaptureControl() != control_) return;
   guarded([&] { root_->CancelMode(); });
-  pointerHandled();
 }
 
 void ControlHost::updateCursor() {
@@ -199,7 +198,6 @@ void ControlHost::press(QMouseEvent& e, TShiftState extra) {
   if (!b || !control_) return;
   const TPoint p = toSurface(e.position());
   guarded([&] { root_->MouseDownAt(*b, shiftState(e) | extra, p.X, p.Y); });
-  pointerHandled();
   updateCursor();
 }
 
@@ -217,7 +215,6 @@ void ControlHost::mouseMoveEvent(QMouseEvent* e) {
   guarded([&] { root_->MouseMoveAt(shiftState(*e), p.X, p.Y); });
   // Qt holds back enter and leave while a button is down; the layer wants them at once.
   guarded([&] { Input().CheckMouseEnterLeave(root_.get(), p); });
-  pointerHandled();
   updateCursor();
 }
 
@@ -226,7 +223,6 @@ void ControlHost::mouseReleaseEvent(QMouseEvent* e) {
   if (!b || !control_) return;
   const TPoint p = toSurface(e->position());
   guarded([&] { root_->MouseUpAt(*b, shiftState(*e), p.X, p.Y); });
-  pointerHandled();
   guarded([&] {
     const bool inside = rect().contains(e->position().toPoint());
     Input().CheckMouseEnterLeave(root_.get(), inside ? std::optional<TPoint>(p) : std::nullopt);
@@ -252,6 +248,17 @@ void ControlHost::hideEvent(QHideEvent* e) {
   cancelPointer();
   if (Input().MouseControl() == control_)
     guarded([&] { Input().CheckMouseEnterLeave(root_.get(), std::nullopt); });
+}
+
+void ControlHost::focusInEvent(QFocusEvent* e) {
+  QWidget::focusInEvent(e);
+  if (control_) guarded([&] { Input().FocusArrived(control_); });
+}
+
+void ControlHost::focusOutEvent(QFocusEvent* e) {
+  QWidget::focusOutEvent(e);
+  if (control_ && Input().FocusedControl() == control_)
+    guarded([&] { Input().FocusArrived(nullptr); });
 }
 
 void ControlHost::changeEvent(QEvent* e) {

@@ -17,7 +17,8 @@ namespace mirx {
 //
 // Pointer input is routed through the layer's rules (capture for the left button, enter and
 // leave, cancel when the window loses activation), in device pixels. Moves while no button is
-// held reach the control too, as the layer expects.
+// held reach the control too, as the layer expects. The control holds the layer's keyboard
+// focus exactly while the widget has Qt's.
 class ControlHost : public QWidget {
   Q_OBJECT
 
@@ -43,8 +44,6 @@ class ControlHost : public QWidget {
 
   // Runs after the control was resized to the widget or the ratio changed.
   virtual void controlResized() {}
-  // Runs after each pointer event that reached the layer.
-  virtual void pointerHandled() {}
 
   // Converts a logical point of the widget to device pixels of the surface. A point inside the
   // widget always lands inside the surface.
@@ -64,6 +63,8 @@ class ControlHost : public QWidget {
   void leaveEvent(QEvent* e) override;
   void hideEvent(QHideEvent* e) override;
   void changeEvent(QEvent* e) override;
+  void focusInEvent(QFocusEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
   bool event(QEvent* e) override;
 
  private:

@@ -3,9 +3,11 @@
 
 #include <QAccessible>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
 #include <QStyle>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -22,6 +24,39 @@ QColor toQColor(uint32_t c) {
 }
 
 // Colours are drawn opaque: the alpha channel is not kept.
+TShiftState modifierState(Qt::KeyboardModifiers m) {
+  TShiftState s = 0;
+  if (m & Qt::ShiftModifier) s |= ssShift;
+  if (m & Qt::ControlModifier) s |= ssCtrl;
+  if (m & Qt::AltModifier) s |= ssAlt;
+  return s;
+}
+
+TKey keyOf(int key) {
+  switch (key) {
+    case Qt::Key_Left:
+      return VK_LEFT;
+    case Qt::Key_Right:
+      return VK_RIGHT;
+    case Qt::Key_Up:
+      return VK_UP;
+    case Qt::Key_Down:
+      return VK_DOWN;
+    case Qt::Key_PageUp:
+      return VK_PRIOR;
+    case Qt::Key_PageDown:
+      return VK_NEXT;
+    case Qt::Key_Home:
+      return VK_HOME;
+    case Qt::Key_End:
+      return VK_END;
+    case Qt::Key_Escape:
+      return VK_ESCAPE;
+    default:
+      return 0;
+  }
+}
+
 uint32_t toTColor(const QColor& c) {
   const QColor rgb = c.toRgb();
   return static_cast<uint32_t>(rgb.red()) | static_cast<uint32_t>(rgb.green()) << 8 |
@@ -67,6 +102,10 @@ ThumbWheel::ThumbWheel(Qt::Orientation orientation, QWidget* parent) : ControlHo
   control_->setOnChange(method<&ThumbWheel::wheelChanged>(this));
   control_->setOnEnter(method<&ThumbWheel::wheelEntered>(this));
   control_->setOnLeave(method<&ThumbWheel::wheelLeft>(this));
+  control_->setOnDragBegin(method<&ThumbWheel::wheelDragBegan>(this));
+  control_->setOnDragEnd(method<&ThumbWheel::wheelDragEnded>(this));
+  control_->setFineCoarse(true);
+  control_->setEscapeCancels(true);
   // The range rule of later writes from the start: maximum + 1 full bands of pixelRatio.
   control_->setMaximum(10);
   control_->setOrientation(orientation == Qt::Horizontal ? orHorizontal : orVertical);
@@ -88,6 +127,8 @@ ThumbWheel::~ThumbWheel() {
   control_->setOnChange({});
   control_->setOnEnter({});
   control_->setOnLeave({});
+  control_->setOnDragBegin({});
+  control_->setOnDragEnd({});
 }
 
 TMirxRotationBtn* ThumbWheel::wheel() const {
@@ -214,6 +255,25 @@ void ThumbWheel::setReadoutEnabled(bool v) {
   }
 }
 
+int ThumbWheel::pageStep() const {
+  return control_->pagesize();
+}
+void ThumbWheel::setPageStep(int v) {
+  control_->setPagesize(static_cast<uint8_t>(std::clamp(v, 0, 255)));
+}
+bool ThumbWheel::fineCoarse() const {
+  return control_->fineCoarse();
+}
+void ThumbWheel::setFineCoarse(bool v) {
+  control_->setFineCoarse(v);
+}
+bool ThumbWheel::escapeCancels() const {
+  return control_->escapeCancels();
+}
+void ThumbWheel::setEscapeCancels(bool v) {
+  control_->setEscapeCancels(v);
+}
+
 bool ThumbWheel::isDragging() const {
   return control_->FDragging();
 }
@@ -285,16 +345,54 @@ void ThumbWheel::wheelLeft(TObject*) {
   emit left();
 }
 
-void ThumbWheel::pointerHandled() {
-  const bool dragging = control_->FDragging();
-  if (dragging == dragging_) return;
-  dragging_ = dragging;
-  if (dragging) {
-    emit dragStarted();
-  } else {
-    if (announcePending_) announceValue(true);
-    emit dragFinished(true);
+void ThumbWheel::wheelDragBegan(TObject*) {
+  emit dragStarted();
+}
+
+void ThumbWheel::wheelDragEnded(TObject*, bool committed) {
+  pixelCarry_ = {};
+  if (announcePending_) announceValue(true);
+  emit dragFinished(committed);
+}
+
+// ---- keys and the mouse wheel ----
+
+void ThumbWheel::keyPressEvent(QKeyEvent* e) {
+  const TKey key = keyOf(e->key());
+  // Escape belongs to a drag, whether or not keys turn the wheel.
+  const bool mine = key == VK_ESCAPE ? control_->FDragging() : keysEnabled_ && key != 0;
+  if (mine && control_->HandleKey(key, modifierState(e->modifiers()))) {
+    e->accept();
+    return;
   }
+  ControlHost::keyPressEvent(e);
+}
+
+void ThumbWheel::wheelEvent(QWheelEvent* e) {
+  if (!wheelEnabled_ || !isEnabled()) {
+    e->ignore();
+    return;
+  }
+  TWheelDelta delta;
+  delta.angle = {e->angleDelta().x(), e->angleDelta().y()};
+  // Touchpad pixels are logical pixels of drag: the control measures them as a drag.
+  const QPointF pixels =
+      QPointF(e->pixelDelta()) * (control_->dragScale * deviceScale()) + pixelCarry_;
+  const QPoint whole(static_cast<int>(std::trunc(pixels.x())),
+                     static_cast<int>(std::trunc(pixels.y())));
+  pixelCarry_ = pixels - QPointF(whole);
+  if (!e->pixelDelta().isNull() && whole.isNull()) {
+    // Less than one unit of drag so far: kept for the next event, not taken as an angle.
+    e->accept();
+    return;
+  }
+  delta.pixels = {whole.x(), whole.y()};
+  if (e->pixelDelta().isNull()) pixelCarry_ = {};
+  delta.inverted = e->inverted();
+  if (control_->HandleWheel(modifierState(e->modifiers()), delta))
+    e->accept();
+  else
+    e->ignore();
 }
 
 // ---- readout ----

@@ -56,6 +56,19 @@ class ThumbWheel : public ControlHost {
   Q_PROPERTY(int notchSpacing READ notchSpacing WRITE setNotchSpacing)
   // Shows the position beside the wheel while it is turned. Default false.
   Q_PROPERTY(bool readoutEnabled READ readoutEnabled WRITE setReadoutEnabled)
+  // While focused: Right and Up add a position, Left and Down take one (Ctrl: ten), Page Up
+  // and Page Down a page, Home and End go to 0 and maximum. Default true.
+  Q_PROPERTY(bool keysEnabled READ keysEnabled WRITE setKeysEnabled)
+  // Positions per Page Up / Page Down, 0..255; 0 means maximum / 10, at least 1. Default 0.
+  Q_PROPERTY(int pageStep READ pageStep WRITE setPageStep)
+  // The mouse wheel and touchpad scrolling turn the wheel under the pointer: 120 eighths of a
+  // degree a position, pixel deltas as a drag of that length. Default true.
+  Q_PROPERTY(bool wheelEnabled READ wheelEnabled WRITE setWheelEnabled)
+  // Shift makes dragging and the mouse wheel ten times finer, Ctrl ten times coarser; a change
+  // of modifier mid-drag never makes the position jump. Default true.
+  Q_PROPERTY(bool fineCoarse READ fineCoarse WRITE setFineCoarse)
+  // Escape during a drag ends it and restores the position of the press. Default true.
+  Q_PROPERTY(bool escapeCancels READ escapeCancels WRITE setEscapeCancels)
 
  public:
   explicit ThumbWheel(QWidget* parent = nullptr);
@@ -85,6 +98,16 @@ class ThumbWheel : public ControlHost {
   void setNotchSpacing(int v);
   bool readoutEnabled() const { return readoutEnabled_; }
   void setReadoutEnabled(bool v);
+  bool keysEnabled() const { return keysEnabled_; }
+  void setKeysEnabled(bool v) { keysEnabled_ = v; }
+  int pageStep() const;
+  void setPageStep(int v);
+  bool wheelEnabled() const { return wheelEnabled_; }
+  void setWheelEnabled(bool v) { wheelEnabled_ = v; }
+  bool fineCoarse() const;
+  void setFineCoarse(bool v);
+  bool escapeCancels() const;
+  void setEscapeCancels(bool v);
 
   // Turns the wheel to v, clamped to 0..maximum, as a user would: through the control's turn
   // step, emitting positionChanged when the position changes. Screen readers set the value so.
@@ -124,7 +147,8 @@ class ThumbWheel : public ControlHost {
 
  protected:
   void controlResized() override;
-  void pointerHandled() override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
   void moveEvent(QMoveEvent* e) override;
   void hideEvent(QHideEvent* e) override;
 
@@ -138,6 +162,8 @@ class ThumbWheel : public ControlHost {
   void wheelChanged(TObject* sender, uint8_t position);
   void wheelEntered(TObject* sender);
   void wheelLeft(TObject* sender);
+  void wheelDragBegan(TObject* sender);
+  void wheelDragEnded(TObject* sender, bool committed);
 
   Control* control_ = nullptr;
   int pixelRatio_ = 10;
@@ -145,8 +171,10 @@ class ThumbWheel : public ControlHost {
   int notchWidth_ = 5;
   int notchSpacing_ = 5;
   int lastPosition_ = 0;
-  bool dragging_ = false;
   bool readoutEnabled_ = false;
+  bool keysEnabled_ = true;
+  bool wheelEnabled_ = true;
+  QPointF pixelCarry_;  // touchpad pixels not yet turned, in the control's drag units
   QLabel* readout_ = nullptr;
   QTimer readoutTimer_;
   QElapsedTimer lastAnnounced_;

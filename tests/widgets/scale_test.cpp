@@ -111,6 +111,8 @@ TEST_F(ScaleTest, PictureIsDrawnInDevicePixels) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ThumbWheel w(c.orientation);
+    // Unfocused: a focused wheel adds its dotted focus frame, of inverted pixels.
+    w.setFocusPolicy(Qt::NoFocus);
     w.setBorderWidth(c.border);
     w.setNotchWidth(c.notch);
     w.setNotchSpacing(c.spacing);

@@ -7,11 +7,13 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QWindow>
 #include <memory>
 #include <set>
@@ -130,7 +132,7 @@ TEST_F(ThumbWheelTest, ColoursRoundTripAndReachThePicture) {
   EXPECT_EQ(g.pixel(0, 0) & 0xFFFFFF, 0xFFFFFFu);     // top-left bevel
   EXPECT_EQ(g.pixel(29, 119) & 0xFFFFFF, 0x000080u);  // bottom-right bevel
   EXPECT_EQ(g.pixel(10, 60) & 0xFFFFFF, 0xFF0000u);   // centre row: arc 94, notched
-  EXPECT_EQ(g.pixel(10, 2) & 0xFFFFFF, 0x123456u);    // row 2: arc 16, background
+  EXPECT_EQ(g.pixel(10, 3) & 0xFFFFFF, 0x123456u);    // row 3: arc 19, background
 }
 
 // A write that changes nothing emits nothing and does not redraw.
@@ -331,6 +333,207 @@ TEST_F(ThumbWheelTest, ReadoutStaysWhileChangesKeepComing) {
   EXPECT_EQ(readout->text(), QStringLiteral("4"));
   QTest::mouseRelease(wheel, Qt::LeftButton, {}, QPoint(15, 60));
   QTRY_VERIFY_WITH_TIMEOUT(!readout->isVisible(), 5000);
+}
+
+// ---- keys, the mouse wheel, modifiers and Escape ----
+
+TEST_F(ThumbWheelTest, KeysTurnTheFocusedWheelOnceEach) {
+  struct Row {
+    Qt::Orientation orientation;
+    int start;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    int expected;
+  };
+  // maximum 50: a page is 5.
+  const Row rows[] = {
+      {Qt::Vertical, 0, Qt::Key_Up, {}, 1},
+      {Qt::Vertical, 0, Qt::Key_Down, {}, 0},
+      {Qt::Vertical, 25, Qt::Key_Down, {}, 24},
+      {Qt::Vertical, 25, Qt::Key_Right, {}, 26},
+      {Qt::Vertical, 25, Qt::Key_Left, {}, 24},
+      {Qt::Vertical, 25, Qt::Key_Up, Qt::ControlModifier, 35},
+      {Qt::Vertical, 45, Qt::Key_Up, Qt::ControlModifier, 50},
+      {Qt::Vertical, 50, Qt::Key_Up, {}, 50},
+      {Qt::Vertical, 25, Qt::Key_PageUp, {}, 30},
+      {Qt::Vertical, 2, Qt::Key_PageDown, {}, 0},
+      {Qt::Vertical, 25, Qt::Key_Home, {}, 0},
+      {Qt::Vertical, 25, Qt::Key_End, {}, 50},
+      {Qt::Vertical, 0, Qt::Key_Home, {}, 0},
+      {Qt::Horizontal, 0, Qt::Key_Right, {}, 1},
+      {Qt::Horizontal, 25, Qt::Key_Left, Qt::ControlModifier, 15},
+      {Qt::Horizontal, 50, Qt::Key_End, {}, 50},
+      {Qt::Horizontal, 50, Qt::Key_PageDown, {}, 45},
+  };
+  wheel->setMaximum(50);
+  wheel->setFocus();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  ASSERT_TRUE(wheel->hasFocus());
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.start) + " key " + std::to_string(r.key));
+    wheel->setOrientation(r.orientation);
+    wheel->setPosition(r.start);
+    QSignalSpy spy(wheel, &ThumbWheel::positionChanged);
+    QTest::keyClick(wheel, r.key, r.mods);
+    EXPECT_EQ(wheel->position(), r.expected);
+    EXPECT_EQ(spy.count(), r.expected == r.start ? 0 : 1);
+    // The offset follows the key, so a drag goes on from the new position.
+    EXPECT_EQ(wheel->wheel()->FOffset(), r.expected * 10);
+  }
+}
+
+TEST_F(ThumbWheelTest, KeysCanBeSwitchedOffAndThenReachTheParent) {
+  struct Parent : QWidget {
+    int keys = 0;
+    void keyPressEvent(QKeyEvent*) override { ++keys; }
+  } parent;
+  auto* child = new ThumbWheel(&parent);
+  parent.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+  child->setFocus();
+  child->setKeysEnabled(false);
+  QTest::keyClick(child, Qt::Key_Up);
+  EXPECT_EQ(child->position(), 0);
+  EXPECT_EQ(parent.keys, 1);
+  child->setKeysEnabled(true);
+  QTest::keyClick(child, Qt::Key_Up);
+  EXPECT_EQ(child->position(), 1);
+  EXPECT_EQ(parent.keys, 1);
+}
+
+TEST_F(ThumbWheelTest, TheFocusShowsAsAFrameAndGoesWithIt) {
+  auto* other = new QWidget(window.get());
+  other->setFocusPolicy(Qt::StrongFocus);
+  other->show();
+  other->setFocus();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  ASSERT_FALSE(wheel->hasFocus());
+  const QImage unfocused = grabOf(wheel);
+  wheel->setFocus();
+  ASSERT_TRUE(wheel->hasFocus());
+  EXPECT_NE(grabOf(wheel), unfocused);
+  other->setFocus();
+  EXPECT_FALSE(wheel->hasFocus());
+  EXPECT_EQ(grabOf(wheel), unfocused);
+}
+
+// Sends a wheel event to the wheel at its middle; true when the wheel took it.
+bool sendWheel(ThumbWheel* w, QPoint angle, QPoint pixels = {}, Qt::KeyboardModifiers mods = {},
+               bool inverted = false) {
+  const QPointF at(w->width() / 2.0, w->height() / 2.0);
+  QWheelEvent e(at, w->mapToGlobal(at), pixels, angle, Qt::NoButton, mods, Qt::NoScrollPhase,
+                inverted);
+  QApplication::sendEvent(w, &e);
+  return e.isAccepted();
+}
+
+TEST_F(ThumbWheelTest, WheelAnglesAddUpAndPixelDeltasTurnLikeADrag) {
+  wheel->setMaximum(100);
+  QSignalSpy spy(wheel, &ThumbWheel::positionChanged);
+  // Eight events of 15 eighths of a degree make exactly one position.
+  for (int i = 0; i < 8; ++i) EXPECT_TRUE(sendWheel(wheel, {0, 15}));
+  EXPECT_EQ(wheel->position(), 1);
+  EXPECT_EQ(spy.count(), 1);
+  EXPECT_TRUE(sendWheel(wheel, {0, 360}));
+  EXPECT_EQ(wheel->position(), 4);
+  EXPECT_EQ(spy.count(), 2);  // one per event that changes the position
+  // A change of direction drops the remainder.
+  sendWheel(wheel, {0, 60});
+  sendWheel(wheel, {0, -60});
+  EXPECT_EQ(wheel->position(), 4);
+  sendWheel(wheel, {0, -60});
+  EXPECT_EQ(wheel->position(), 3);
+  // Natural scrolling: the wheel follows the fingers.
+  sendWheel(wheel, {0, -120}, {}, {}, true);
+  EXPECT_EQ(wheel->position(), 4);
+  // With Shift, ten times finer.
+  for (int i = 0; i < 9; ++i) sendWheel(wheel, {0, 120}, {}, Qt::ShiftModifier);
+  EXPECT_EQ(wheel->position(), 4);
+  sendWheel(wheel, {0, 120}, {}, Qt::ShiftModifier);
+  EXPECT_EQ(wheel->position(), 5);
+
+  // Pixel deltas: 25 pixels up is the drag of 25 pixels up, from position 5's first offset.
+  wheel->setPosition(0);
+  const int32_t before = wheel->wheel()->FOffset();
+  EXPECT_TRUE(sendWheel(wheel, {0, 120}, {0, 25}));
+  EXPECT_EQ(wheel->wheel()->FOffset(), before + 25);
+  EXPECT_EQ(wheel->position(), 2);
+}
+
+TEST_F(ThumbWheelTest, WheelEventsGoToTheParentWhenOffOrSideways) {
+  EXPECT_FALSE(sendWheel(wheel, {120, 0}));  // a vertical wheel takes no horizontal axis
+  wheel->setWheelEnabled(false);
+  EXPECT_FALSE(sendWheel(wheel, {0, 120}));
+  EXPECT_EQ(wheel->position(), 0);
+  wheel->setWheelEnabled(true);
+  wheel->setOrientation(Qt::Horizontal);
+  wheel->setGeometry(20, 20, 120, 30);
+  EXPECT_TRUE(sendWheel(wheel, {-120, 0}));  // turned to the right
+  EXPECT_EQ(wheel->position(), 1);
+}
+
+TEST_F(ThumbWheelTest, ShiftMakesADragFinerWithoutAJump) {
+  wheel->setMaximum(100);
+  QWindow* win = window->windowHandle();
+  QTest::mousePress(win, Qt::LeftButton, {}, QPoint(35, 130));
+  QTest::mouseMove(win, QPoint(35, 110));  // 20 pixels: position 2
+  EXPECT_EQ(wheel->position(), 2);
+  // Shift pressed mid-drag: the next 100 pixels count 10.
+  for (int y = 100; y >= 10; y -= 10) {
+    QMouseEvent e(QEvent::MouseMove, QPointF(15, y - 20), wheel->mapToGlobal(QPointF(15, y - 20)),
+                  Qt::NoButton, Qt::LeftButton, Qt::ShiftModifier);
+    QApplication::sendEvent(wheel, &e);
+    EXPECT_LE(wheel->position(), 3);
+  }
+  EXPECT_EQ(wheel->wheel()->FOffset(), 30);
+  QTest::mouseRelease(win, Qt::LeftButton, {}, QPoint(35, 10));
+}
+
+TEST_F(ThumbWheelTest, EscapeCancelsADragAndRestoresThePress) {
+  wheel->setFocus();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  wheel->setPosition(2);
+  QSignalSpy changed(wheel, &ThumbWheel::positionChanged);
+  QSignalSpy finished(wheel, &ThumbWheel::dragFinished);
+  QWindow* win = window->windowHandle();
+  QTest::mousePress(win, Qt::LeftButton, {}, QPoint(35, 120));
+  QTest::mouseMove(win, QPoint(35, 60));
+  EXPECT_EQ(wheel->position(), 8);
+  QTest::keyClick(wheel, Qt::Key_Escape);
+  EXPECT_EQ(wheel->position(), 2);
+  EXPECT_EQ(wheel->wheel()->FOffset(), 20);
+  EXPECT_FALSE(wheel->isDragging());
+  ASSERT_EQ(finished.count(), 1);
+  EXPECT_FALSE(finished.at(0).at(0).toBool());
+  ASSERT_EQ(changed.count(), 2);
+  EXPECT_EQ(changed.at(1).at(0).toInt(), 2);
+  // The release ends no second drag, and moves turn nothing.
+  QTest::mouseMove(win, QPoint(35, 30));
+  QTest::mouseRelease(win, Qt::LeftButton, {}, QPoint(35, 30));
+  EXPECT_EQ(finished.count(), 1);
+  EXPECT_EQ(wheel->position(), 2);
+  // Switched off, Escape leaves the drag alone.
+  wheel->setEscapeCancels(false);
+  QTest::mousePress(win, Qt::LeftButton, {}, QPoint(35, 120));
+  QTest::mouseMove(win, QPoint(35, 100));
+  QTest::keyClick(wheel, Qt::Key_Escape);
+  EXPECT_TRUE(wheel->isDragging());
+  QTest::mouseRelease(win, Qt::LeftButton, {}, QPoint(35, 100));
+  EXPECT_TRUE(finished.at(1).at(0).toBool());
+}
+
+TEST_F(ThumbWheelTest, InputPropertiesRoundTrip) {
+  for (const char* name : {"keysEnabled", "wheelEnabled", "fineCoarse", "escapeCancels"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(wheel->property(name).toBool());
+    ASSERT_TRUE(wheel->setProperty(name, false));
+    EXPECT_FALSE(wheel->property(name).toBool());
+  }
+  EXPECT_FALSE(wheel->wheel()->fineCoarse());
+  EXPECT_FALSE(wheel->wheel()->escapeCancels());
+  EXPECT_EQ(wheel->pageStep(), 0);
+  wheel->setPageStep(300);
+  EXPECT_EQ(wheel->pageStep(), 255);
 }
 
 }  // namespace
