@@ -516,10 +516,9 @@ std::optional<TAccessibleValue> TMirxRotationBtn::accessibleValue() const {
 }
 
 bool TMirxRotationBtn::setAccessibleValue(int v) {
-  const int32_t target = std::clamp(v, 0, int{maximum_});
-  // From the current offset to the first offset of the target position, so that a later
-  // drag goes on from there.
-  TurnBy(target * int32_t{pixelratio_} - FOffset_);
+  // As a key does: to the first offset of the position, so that a later drag goes on from
+  // there.
+  stepTo(v);
   return true;
 }
 

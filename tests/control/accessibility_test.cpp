@@ -136,6 +136,55 @@ TEST_F(WheelAccess, FocusStatesAndTheirChanges) {
   EXPECT_EQ(rec.focus, (std::vector<std::string>{"rotBtn2 blur", "rotBtn1 focus"}));
 }
 
+// Keys, the mouse wheel and Escape turn through the same step: each change is announced at
+// once and only a change is.
+TEST_F(WheelAccess, KeysWheelAndEscapeAnnounceEachChange) {
+  TMirxRotationBtn* w = addWheel(orVertical);
+  w->setTabStop(true);
+  w->setWheelMode(wmHover);
+  w->setEscapeCancels(true);
+  w->SetFocus();
+  rec.take();
+  struct Step {
+    const char* name;
+    void (*act)(TMirxRotationBtn&);
+    std::vector<int> expected;
+  };
+  const Step steps[] = {
+      {"Right", [](TMirxRotationBtn& x) { x.KeyDown(VK_RIGHT, 0, false); }, {1}},
+      {"End", [](TMirxRotationBtn& x) { x.KeyDown(VK_END, 0, false); }, {100}},
+      {"End again", [](TMirxRotationBtn& x) { x.KeyDown(VK_END, 0, false); }, {}},
+      {"Home", [](TMirxRotationBtn& x) { x.KeyDown(VK_HOME, 0, false); }, {0}},
+      {"Page Up", [](TMirxRotationBtn& x) { x.KeyDown(VK_PRIOR, 0, false); }, {10}},
+      {"a notch away",
+       [](TMirxRotationBtn& x) {
+         x.HandleWheel(0, TWheelDelta{{0, 120}, {}, false});
+       },
+       {11}},
+      {"half a notch",
+       [](TMirxRotationBtn& x) {
+         x.HandleWheel(0, TWheelDelta{{0, 60}, {}, false});
+       },
+       {}},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    s.act(*w);
+    EXPECT_EQ(rec.take(), s.expected);
+  }
+  // Escape mid-drag goes back to the press: the return is announced, and nothing is left
+  // for the release.
+  gNow += 1000;
+  window.MouseDownAt(mbLeft, ssLeft, 520, 200);
+  window.MouseMoveAt(ssLeft, 520, 160);
+  EXPECT_EQ(rec.take(), std::vector<int>{15});
+  w->KeyDown(VK_ESCAPE, 0, false);
+  EXPECT_EQ(rec.take(), std::vector<int>{11});
+  EXPECT_EQ(w->position(), 11);
+  window.MouseUpAt(mbLeft, 0, 520, 160);
+  EXPECT_TRUE(rec.take().empty());
+}
+
 // Setting the value turns the wheel like a drag: clamped to 0..maximum, the offset at the
 // first pixel of the new position, onChange once when the position changed, one announcement
 // per change, and a redraw either way.
