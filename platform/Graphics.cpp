@@ -133,6 +133,11 @@ inline void plotPixel(uint32_t& dst, uint32_t pixel, TPenMode mode) {
   }
 }
 
+// The rectangle of these edges, each held to the range of int.
+TRect clampedRect(int64_t left, int64_t top, int64_t right, int64_t bottom) {
+  return {AddClamped(0, left), AddClamped(0, top), AddClamped(0, right), AddClamped(0, bottom)};
+}
+
 // Stores `pixel` into dst[0 .. n), sixteen bytes at a time where there are four pixels.
 inline void fillPixels(uint32_t* dst, size_t n, uint32_t pixel) {
   if (n < 4) {
@@ -222,8 +227,10 @@ void TCanvas::FillRect(const TRect& r) {
 }
 
 // The one line routine: Bresenham's rule from (x0, y0) towards (x1, y1), painting the start
-// and stopping before the end. Coordinates are in buffer space.
-void TCanvas::line(const TCanvasTarget& t, int x0, int y0, int x1, int y1, uint32_t pixel) {
+// and stopping before the end. Coordinates are in buffer space, where a point of the canvas
+// plus the canvas origin can lie beyond the range of int.
+void TCanvas::line(const TCanvasTarget& t, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
+                   uint32_t pixel) {
   const TPenMode mode = pen_.Mode();
   const int w = pen_.Width();
   if (w == 1 && mode == pmCopy && (y0 == y1 || x0 == x1)) {
@@ -231,9 +238,9 @@ void TCanvas::line(const TCanvasTarget& t, int x0, int y0, int x1, int y1, uint3
     TRect span;
     if (y0 == y1) {
       if (x0 == x1) return;
-      span = x0 < x1 ? TRect{x0, y0, x1, y0 + 1} : TRect{x1 + 1, y0, x0 + 1, y0 + 1};
+      span = x0 < x1 ? clampedRect(x0, y0, x1, y0 + 1) : clampedRect(x1 + 1, y0, x0 + 1, y0 + 1);
     } else {
-      span = y0 < y1 ? TRect{x0, y0, x0 + 1, y1} : TRect{x0, y1 + 1, x0 + 1, y0 + 1};
+      span = y0 < y1 ? clampedRect(x0, y0, x0 + 1, y1) : clampedRect(x0, y1 + 1, x0 + 1, y0 + 1);
     }
     fill(t, span, pixel);
     return;
@@ -242,8 +249,8 @@ void TCanvas::line(const TCanvasTarget& t, int x0, int y0, int x1, int y1, uint3
   // major axis and, along the minor one, at Bresenham's rounding of the ideal line:
   // floor((major + 2 n minor) / (2 major)). Only the steps whose pen square can meet the clip
   // are visited, so a line far beyond the target costs next to nothing.
-  const int64_t adx = std::llabs(int64_t{x1} - x0);
-  const int64_t ady = std::llabs(int64_t{y1} - y0);
+  const int64_t adx = x1 > x0 ? x1 - x0 : x0 - x1;
+  const int64_t ady = y1 > y0 ? y1 - y0 : y0 - y1;
   const int64_t steps = std::max(adx, ady);
   if (steps == 0) return;
   const bool xMajor = adx >= ady;
@@ -253,7 +260,7 @@ void TCanvas::line(const TCanvasTarget& t, int x0, int y0, int x1, int y1, uint3
   const int64_t minorFrom = xMajor ? y0 : x0;
   const int majorStep = (xMajor ? x0 < x1 : y0 < y1) ? 1 : -1;
   const int minorStep = (xMajor ? y0 < y1 : x0 < x1) ? 1 : -1;
-  const int half = (w - 1) / 2;
+  const int64_t half = (w - 1) / 2;
   // A pen square at c covers c - half .. c - half + w - 1; these are the c that meet the clip.
   const int64_t majorLo = int64_t{xMajor ? t.clip.Left : t.clip.Top} + half - w + 1;
   const int64_t majorHi = int64_t{xMajor ? t.clip.Right : t.clip.Bottom} + half;
@@ -263,17 +270,31 @@ void TCanvas::line(const TCanvasTarget& t, int x0, int y0, int x1, int y1, uint3
   int64_t last = majorStep > 0 ? majorHi - majorFrom : majorFrom - majorLo + 1;
   first = std::max<int64_t>(first, 0);
   last = std::min(last, steps);
+  if (first >= last) return;
+  // The rounding as a quotient and remainder by 2 major, carried from step to step. Major and
+  // minor can come near 2^33, so the first step's numerator needs more than 64 bits.
+  __extension__ using Wide = __int128;
+  const int64_t den = 2 * major;
+  const Wide num = Wide{major} + Wide{2} * first * minor;
+  int64_t q = static_cast<int64_t>(num / den);
+  int64_t rem = static_cast<int64_t>(num % den);
   for (int64_t n = first; n < last; ++n) {
     const int64_t a = majorFrom + majorStep * n;
-    const int64_t b = minorFrom + minorStep * ((major + 2 * n * minor) / (2 * major));
+    const int64_t b = minorFrom + minorStep * q;
+    rem += 2 * minor;
+    if (rem >= den) {
+      rem -= den;
+      ++q;
+    }
     if (b < minorLo || b >= minorHi) continue;
-    const int x = static_cast<int>(xMajor ? a : b);
-    const int y = static_cast<int>(xMajor ? b : a);
-    forEachPart(t, TRect{x - half, y - half, x - half + w, y - half + w}, [&](const TRect& p) {
-      for (int py = p.Top; py < p.Bottom; ++py)
-        for (int px = p.Left; px < p.Right; ++px)
-          plotPixel(t.bits[static_cast<size_t>(py) * t.stride + px], pixel, mode);
-    });
+    const int64_t x = xMajor ? a : b;
+    const int64_t y = xMajor ? b : a;
+    forEachPart(t, clampedRect(x - half, y - half, x - half + w, y - half + w),
+                [&](const TRect& p) {
+                  for (int py = p.Top; py < p.Bottom; ++py)
+                    for (int px = p.Left; px < p.Right; ++px)
+                      plotPixel(t.bits[static_cast<size_t>(py) * t.stride + px], pixel, mode);
+                });
   }
 }
 
@@ -282,12 +303,13 @@ void TCanvas::LineTo(int x, int y) {
   penPos_ = {x, y};
   if (pen_.Style() == psClear) return;
   const TCanvasTarget t = target();
-  const int ox = t.origin.X;
-  const int oy = t.origin.Y;
+  const int64_t ox = t.origin.X;
+  const int64_t oy = t.origin.Y;
   line(t, from.X + ox, from.Y + oy, x + ox, y + oy, ColorToPixel(pen_.Color()));
-  const int w = pen_.Width();
-  const TRect touched{std::min(from.X, x) + ox - w, std::min(from.Y, y) + oy - w,
-                      std::max(from.X, x) + ox + w + 1, std::max(from.Y, y) + oy + w + 1};
+  const int64_t w = pen_.Width();
+  const TRect touched =
+      clampedRect(std::min(from.X, x) + ox - w, std::min(from.Y, y) + oy - w,
+                  std::max(from.X, x) + ox + w + 1, std::max(from.Y, y) + oy + w + 1);
   changed(touched.Intersect(t.clip));
 }
 
@@ -319,25 +341,28 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
   if (y2 < y1) std::swap(y1, y2);
   if (x2 == x1 || y2 == y1) return;
   const TCanvasTarget t = target();
-  const TRect dev = TRect{x1, y1, x2, y2}.Offset(t.origin.X, t.origin.Y);
+  // The edges in buffer space, where they may lie beyond the range of int.
+  const int64_t left = int64_t{x1} + t.origin.X;
+  const int64_t top = int64_t{y1} + t.origin.Y;
+  const int64_t right = int64_t{x2} + t.origin.X;
+  const int64_t bottom = int64_t{y2} + t.origin.Y;
   if (pen_.Style() == psClear) {
     // Without an outline the inside grows to the outline's place on the top and left.
     if (brush_.Style() != bsClear)
-      fill(t, {dev.Left, dev.Top, dev.Right - 1, dev.Bottom - 1}, ColorToPixel(brush_.Color()));
+      fill(t, clampedRect(left, top, right - 1, bottom - 1), ColorToPixel(brush_.Color()));
   } else {
-    const int w = pen_.Width();
+    const int64_t w = pen_.Width();
     if (brush_.Style() != bsClear)
-      fill(t, {dev.Left + w, dev.Top + w, dev.Right - w, dev.Bottom - w},
-           ColorToPixel(brush_.Color()));
+      fill(t, clampedRect(left + w, top + w, right - w, bottom - w), ColorToPixel(brush_.Color()));
     // The outline as four disjoint bands, so that every mode touches each pixel once.
     const uint32_t pen = ColorToPixel(pen_.Color());
-    const int innerTop = std::min(dev.Top + w, dev.Bottom);
-    const int innerBottom = std::max(dev.Bottom - w, innerTop);
-    const int innerLeft = std::min(dev.Left + w, dev.Right);
-    const TRect bands[4] = {{dev.Left, dev.Top, dev.Right, innerTop},
-                            {dev.Left, innerBottom, dev.Right, dev.Bottom},
-                            {dev.Left, innerTop, innerLeft, innerBottom},
-                            {std::max(dev.Right - w, innerLeft), innerTop, dev.Right, innerBottom}};
+    const int64_t innerTop = std::min(top + w, bottom);
+    const int64_t innerBottom = std::max(bottom - w, innerTop);
+    const int64_t innerLeft = std::min(left + w, right);
+    const TRect bands[4] = {
+        clampedRect(left, top, right, innerTop), clampedRect(left, innerBottom, right, bottom),
+        clampedRect(left, innerTop, innerLeft, innerBottom),
+        clampedRect(std::max(right - w, innerLeft), innerTop, right, innerBottom)};
     const TPenMode mode = pen_.Mode();
     for (const TRect& band : bands) {
       if (mode == pmCopy) {
@@ -351,15 +376,15 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
       });
     }
   }
-  changed(dev.Intersect(t.clip));
+  changed(clampedRect(left, top, right, bottom).Intersect(t.clip));
 }
 
 void TCanvas::TextOut(int x, int y, const std::string& text) {
   const TCanvasTarget t = target();
   const bool opaque = brush_.Style() != bsClear;
   const backend::TextPainted done = backend::current().drawText(
-      t, x + t.origin.X, y + t.origin.Y, font_, text, opaque, brush_.Color());
-  penPos_ = {x + done.advance, y};
+      t, AddClamped(x, t.origin.X), AddClamped(y, t.origin.Y), font_, text, opaque, brush_.Color());
+  penPos_ = {AddClamped(x, done.advance), y};
   changed(done.painted.Intersect(t.clip));
 }
 
@@ -369,9 +394,9 @@ TSize TCanvas::TextExtent(const std::string& text) {
 
 void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
   const TCanvasTarget t = target();
-  const int ox = x + t.origin.X;
-  const int oy = y + t.origin.Y;
-  const TRect dev = Bounds(ox, oy, bitmap.Width(), bitmap.Height());
+  const int64_t ox = int64_t{x} + t.origin.X;
+  const int64_t oy = int64_t{y} + t.origin.Y;
+  const TRect dev = clampedRect(ox, oy, ox + bitmap.Width(), oy + bitmap.Height());
   const size_t stride = static_cast<size_t>(t.stride);
   const size_t srcStride = static_cast<size_t>(bitmap.Width());
   const uint32_t* source = bitmap.Width() > 0 ? bitmap.ScanLine(0) : nullptr;
@@ -395,14 +420,19 @@ void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
 
 TColor TCanvas::Pixels(int x, int y) {
   const TCanvasTarget t = target();
-  const TPoint p{x + t.origin.X, y + t.origin.Y};
-  if (!t.clip.Contains(p)) return 0xFFFFFFFF;  // outside: no colour, as the platform reports it
-  return PixelToColor(t.bits[static_cast<size_t>(p.Y) * t.stride + p.X]);
+  const int64_t px = int64_t{x} + t.origin.X;
+  const int64_t py = int64_t{y} + t.origin.Y;
+  // Outside: no colour, as the platform reports it.
+  if (px < t.clip.Left || px >= t.clip.Right || py < t.clip.Top || py >= t.clip.Bottom)
+    return 0xFFFFFFFF;
+  return PixelToColor(t.bits[static_cast<size_t>(py) * t.stride + static_cast<size_t>(px)]);
 }
 
 void TCanvas::setPixels(int x, int y, TColor c) {
   const TCanvasTarget t = target();
-  const TRect dev = Bounds(x + t.origin.X, y + t.origin.Y, 1, 1);
+  const int64_t px = int64_t{x} + t.origin.X;
+  const int64_t py = int64_t{y} + t.origin.Y;
+  const TRect dev = clampedRect(px, py, px + 1, py + 1);
   fill(t, dev, ColorToPixel(c));
   changed(dev.Intersect(t.clip));
 }

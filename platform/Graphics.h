@@ -156,7 +156,7 @@ class TCanvas : public TObject {
   virtual void changed(const TRect&) {}
 
  private:
-  void line(const TCanvasTarget& t, int x0, int y0, int x1, int y1, uint32_t pixel);
+  void line(const TCanvasTarget& t, int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32_t pixel);
   void fill(const TCanvasTarget& t, const TRect& deviceRect, uint32_t pixel);
 
   TPen pen_;

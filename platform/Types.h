@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 namespace mirx {
 
@@ -42,6 +43,15 @@ constexpr TColor PixelToColor(uint32_t p) {
   return ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
 }
 
+// a + b, held to the range of int: coordinates far beyond any buffer stay far beyond it
+// instead of wrapping round onto it.
+constexpr int AddClamped(int a, int64_t b) {
+  const int64_t sum = int64_t{a} + b;
+  if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+  if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+  return static_cast<int>(sum);
+}
+
 struct TPoint {
   int X = 0;
   int Y = 0;
@@ -54,15 +64,16 @@ struct TSize {
   friend bool operator==(const TSize&, const TSize&) = default;
 };
 
-// A rectangle whose right and bottom edges are exclusive.
+// A rectangle whose right and bottom edges are exclusive. Arithmetic on its edges stops at
+// the ends of the range of int.
 struct TRect {
   int Left = 0;
   int Top = 0;
   int Right = 0;
   int Bottom = 0;
 
-  int Width() const { return Right - Left; }
-  int Height() const { return Bottom - Top; }
+  int Width() const { return AddClamped(Right, -int64_t{Left}); }
+  int Height() const { return AddClamped(Bottom, -int64_t{Top}); }
   bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
   bool Contains(TPoint p) const { return p.X >= Left && p.X < Right && p.Y >= Top && p.Y < Bottom; }
   bool Intersects(const TRect& o) const {
@@ -81,12 +92,15 @@ struct TRect {
     return {std::min(Left, o.Left), std::min(Top, o.Top), std::max(Right, o.Right),
             std::max(Bottom, o.Bottom)};
   }
-  TRect Offset(int dx, int dy) const { return {Left + dx, Top + dy, Right + dx, Bottom + dy}; }
+  TRect Offset(int dx, int dy) const {
+    return {AddClamped(Left, dx), AddClamped(Top, dy), AddClamped(Right, dx),
+            AddClamped(Bottom, dy)};
+  }
   friend bool operator==(const TRect&, const TRect&) = default;
 };
 
 inline TRect Bounds(int left, int top, int width, int height) {
-  return {left, top, left + width, top + height};
+  return {left, top, AddClamped(left, width), AddClamped(top, height)};
 }
 
 // An event slot: an object and one of its methods, or empty. Calling an empty slot does

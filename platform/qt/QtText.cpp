@@ -111,6 +111,22 @@ TextPainted QtBackend::drawText(const TCanvasTarget& t, int x, int y, const TFon
   QFontMetrics m(e.font);
   const int advance = m.horizontalAdvance(s);
   if (!t.bits || t.clip.IsEmpty()) return {advance, {}};
+  // Glyphs may reach past the cell (a j's tail, an italic overhang); the ink box is widened
+  // by a pixel for antialiasing. Both are placed in 64 bits: text far off the buffer, where
+  // Qt's int coordinates would wrap, is not drawn at all.
+  const QRect inkBox = m.boundingRect(s).adjusted(-1, -1, 1, 1);
+  const int64_t top = int64_t{y};
+  const int64_t left = int64_t{x};
+  const int64_t baseline = top + e.ascent;
+  const int64_t areaLeft = std::min(left, left + inkBox.left());
+  const int64_t areaTop = std::min(top, baseline + inkBox.top());
+  const int64_t areaRight = std::max(left + advance, left + inkBox.right() + 1);
+  const int64_t areaBottom = std::max(top + e.ascent + e.descent, baseline + inkBox.bottom() + 1);
+  const auto clamp = [](int64_t v) { return AddClamped(0, v); };
+  const TRect area{clamp(areaLeft), clamp(areaTop), clamp(areaRight), clamp(areaBottom)};
+  if (areaRight <= t.clip.Left || areaLeft >= t.clip.Right || areaBottom <= t.clip.Top ||
+      areaTop >= t.clip.Bottom)
+    return {advance, area};
   QImage image(reinterpret_cast<uchar*>(t.bits), t.width, t.height, t.stride * 4,
                QImage::Format_RGB32);
   QPainter p(&image);
@@ -129,11 +145,7 @@ TextPainted QtBackend::drawText(const TCanvasTarget& t, int x, int y, const TFon
   p.setPen(QColor::fromRgb(fg));
   p.setFont(e.font);
   p.drawText(x, y + e.ascent, s);
-  // Glyphs may reach past the cell (a j's tail, an italic overhang); the ink box is widened
-  // by a pixel for antialiasing.
-  const QRect ink = m.boundingRect(s).adjusted(-1, -1, 1, 1).translated(x, y + e.ascent);
-  const TRect cell = Bounds(x, y, advance, e.ascent + e.descent);
-  return {advance, cell.Union({ink.left(), ink.top(), ink.right() + 1, ink.bottom() + 1})};
+  return {advance, area};
 }
 
 }  // namespace backend

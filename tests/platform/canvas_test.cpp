@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <set>
 #include <string>
 #include <utility>
@@ -694,6 +695,168 @@ TEST(ControlCanvas, WithoutParentEveryOperationThrows) {
     } catch (const Exception& e) {
       EXPECT_STREQ(e.what(), "Control 'Wheel1' has no parent window") << name;
     }
+  }
+}
+
+// ---- coordinates at the ends of the range of int ----
+
+constexpr int kMinInt = std::numeric_limits<int>::min();
+constexpr int kMaxInt = std::numeric_limits<int>::max();
+
+TEST(Extremes, RectArithmeticStopsAtTheEndsOfInt) {
+  struct Case {
+    TRect got, want;
+  };
+  const Case cases[] = {
+      {TRect{1, 2, 3, 4}.Offset(10, -10), {11, -8, 13, -6}},
+      {TRect{kMaxInt - 5, 0, kMaxInt, 9}.Offset(10, 0), {kMaxInt, 0, kMaxInt, 9}},
+      {TRect{kMinInt, kMinInt + 3, 0, 0}.Offset(-4, -4), {kMinInt, kMinInt, -4, -4}},
+      {TRect{-100, 0, kMaxInt, 5}.Offset(50, 8), {-50, 8, kMaxInt, 13}},
+      {Bounds(kMaxInt - 2, kMinInt, 10, 10), {kMaxInt - 2, kMinInt, kMaxInt, kMinInt + 10}},
+      {Bounds(2000000000, 0, 2000000000, kMaxInt), {2000000000, 0, kMaxInt, kMaxInt}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
+  EXPECT_EQ((TRect{kMinInt, kMinInt, kMaxInt, kMaxInt}.Width()), kMaxInt);
+  EXPECT_EQ((TRect{kMinInt, kMinInt, kMaxInt, kMaxInt}.Height()), kMaxInt);
+  EXPECT_EQ((TRect{kMaxInt, 0, kMinInt, 0}.Width()), kMinInt);
+  EXPECT_EQ((TRect{-2, -3, 5, 9}.Width()), 7);
+  EXPECT_EQ((TRect{-2, -3, 5, 9}.Height()), 12);
+}
+
+// Lines between points far apart across the range of int paint the pixels of theirs that
+// lie inside a small bitmap, in every pen mode.
+TEST(Extremes, LinesAcrossTheRangePaintTheirPartInside) {
+  PointSet diagonal, antiDiagonal, row1, row3, column4;
+  for (int i = 0; i < 10; ++i) {
+    diagonal.insert({i, i});
+    antiDiagonal.insert({i, 9 - i});
+    row1.insert({i, 1});
+    row3.insert({i, 3});
+    column4.insert({4, i});
+  }
+  struct Case {
+    int x0, y0, x1, y1;
+    const PointSet* expected;
+  };
+  const Case cases[] = {
+      {-2000000000, -2000000000, 2000000000, 2000000000, &diagonal},
+      {2000000000, 2000000000, -2000000000, -2000000000, &diagonal},
+      {kMinInt, kMinInt, kMaxInt, kMaxInt, &diagonal},
+      {kMaxInt, kMaxInt, kMinInt, kMinInt, &diagonal},
+      {-2000000000, 2000000009, 2000000000, -1999999991, &antiDiagonal},
+      {-2000000000, 0, 2000000000, 2, &row1},
+      {kMinInt, 3, kMaxInt, 3, &row3},
+      {kMaxInt, 3, kMinInt, 3, &row3},
+      {4, kMaxInt, 4, kMinInt, &column4},
+      {4, kMinInt, 4, kMaxInt, &column4},
+  };
+  for (const Case& c : cases) {
+    for (const TPenMode mode : {pmCopy, pmXor, pmNot}) {
+      SCOPED_TRACE(::testing::Message() << "(" << c.x0 << "," << c.y0 << ") to (" << c.x1 << ","
+                                        << c.y1 << ") mode " << int(mode));
+      Sheet s(10, 10);
+      s.canvas().Pen().setColor(kInk);
+      s.canvas().Pen().setMode(mode);
+      s.canvas().MoveTo(c.x0, c.y0);
+      s.canvas().LineTo(c.x1, c.y1);
+      EXPECT_EQ(changed(s.bmp, kPaper), *c.expected);
+      for (const Point& p : *c.expected)
+        EXPECT_EQ(s.bmp.pixel(p.first, p.second), expectedPenColour(mode, kPaper, kInk));
+      EXPECT_EQ(s.canvas().PenPos(), (TPoint{c.x1, c.y1}));
+    }
+  }
+  // A wide pen along the long diagonal covers the band of pixels within one of it.
+  Sheet s(10, 10);
+  s.canvas().Pen().setColor(kInk);
+  s.canvas().Pen().setWidth(3);
+  s.canvas().MoveTo(kMinInt, kMinInt);
+  s.canvas().LineTo(kMaxInt, kMaxInt);
+  PointSet band;
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 10; ++x)
+      if (std::abs(x - y) <= 2) band.insert({x, y});
+  EXPECT_EQ(changed(s.bmp, kPaper), band);
+}
+
+// On a control's canvas the control's place is added to every coordinate; near the ends of
+// the range of int the sums stop there instead of wrapping round.
+TEST(Extremes, ControlCanvasOperationsNearTheEndsOfInt) {
+  const TRect place = Bounds(10, 8, 12, 9);
+  const auto inControl = [&](int l, int t, int r, int b) {
+    return rectCells(place.Left + l, place.Top + t, place.Left + r, place.Top + b);
+  };
+  PointSet controlDiagonal;
+  for (int i = 0; i < 9; ++i) controlDiagonal.insert({place.Left + i, place.Top + i});
+  Sheet small(4, 4, kFill);
+  struct Case {
+    const char* name;
+    std::function<void(TCanvas&)> run;
+    PointSet expected;
+  };
+  const Case cases[] = {
+      {"fill to the far right",
+       [](TCanvas& c) {
+         c.FillRect({-100, 0, kMaxInt, 5});
+       },
+       inControl(0, 0, 12, 5)},
+      {"fill of everything",
+       [](TCanvas& c) {
+         c.FillRect({kMinInt, kMinInt, kMaxInt, kMaxInt});
+       },
+       inControl(0, 0, 12, 9)},
+      {"fill beyond the right",
+       [](TCanvas& c) {
+         c.FillRect({kMaxInt - 3, 0, kMaxInt, 5});
+       },
+       {}},
+      {"fill beyond the left",
+       [](TCanvas& c) {
+         c.FillRect({kMinInt, 0, kMinInt + 5, 5});
+       },
+       {}},
+      {"rectangle of everything",
+       [](TCanvas& c) { c.Rectangle(kMinInt, kMinInt, kMaxInt, kMaxInt); }, inControl(0, 0, 12, 9)},
+      {"rectangle from the corner", [](TCanvas& c) { c.Rectangle(0, 0, kMaxInt, kMaxInt); },
+       inControl(0, 0, 12, 9)},
+      {"wide outline of everything",
+       [](TCanvas& c) {
+         c.Brush().setStyle(bsClear);
+         c.Pen().setWidth(kMaxInt);
+         c.Rectangle(kMinInt, kMinInt, kMaxInt, kMaxInt);
+       },
+       inControl(0, 0, 12, 9)},
+      {"line to the far right",
+       [](TCanvas& c) {
+         c.MoveTo(-5, 2);
+         c.LineTo(kMaxInt, 2);
+       },
+       inControl(0, 2, 12, 3)},
+      {"line down from the far end",
+       [](TCanvas& c) {
+         c.MoveTo(kMaxInt, kMaxInt);
+         c.LineTo(kMinInt, kMinInt);
+       },
+       controlDiagonal},
+      {"draw beyond the right", [&small](TCanvas& c) { c.Draw(kMaxInt - 1, 0, small.bmp); }, {}},
+      {"draw beyond the left", [&small](TCanvas& c) { c.Draw(kMinInt, 0, small.bmp); }, {}},
+      {"pixels beyond the ends",
+       [](TCanvas& c) {
+         c.setPixels(kMaxInt, 0, kInk);
+         c.setPixels(0, kMaxInt, kInk);
+         c.setPixels(kMinInt, kMinInt, kInk);
+         EXPECT_EQ(c.Pixels(kMaxInt, 0), 0xFFFFFFFFu);
+         EXPECT_EQ(c.Pixels(kMinInt, kMaxInt), 0xFFFFFFFFu);
+       },
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GuardedControl g(place);
+    TCanvas& canvas = g.control->Canvas();
+    canvas.Pen().setColor(kInk);
+    canvas.Brush().setColor(kFill);
+    c.run(canvas);
+    EXPECT_EQ(changed(g.host.Surface(), kGuard), c.expected);
   }
 }
 

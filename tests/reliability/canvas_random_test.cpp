@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,13 @@ using namespace mirx;
 namespace {
 
 using reliability::Harness;
+
+constexpr int kEnds[] = {std::numeric_limits<int>::min(),
+                         std::numeric_limits<int>::min() + 1,
+                         -2000000000,
+                         2000000000,
+                         std::numeric_limits<int>::max() - 1,
+                         std::numeric_limits<int>::max()};
 
 using Window = probes::RecordingWindow;
 
@@ -53,6 +61,9 @@ class Scene {
   TBitmap ref;
   std::vector<std::unique_ptr<TBitmap>> sources;
 
+  // A coordinate as the harness makes them, and now and then one at or near the ends of the
+  // range of int, where the control's place added to it would leave that range.
+  int coord(int length) { return h.chance(0.05) ? h.pick(kEnds) : h.coord(length); }
   int W() const { return control->Width(); }
   int H() const { return control->Height(); }
   TBitmap& surface() { return window.Surface(); }
@@ -71,8 +82,10 @@ class Scene {
     if (h.chance(0.2)) window.SetBounds(0, 0, h.uni(0, 220), h.uni(0, 160));
     const int sizes[] = {0, 1, 2, h.uni(3, 60), h.uni(3, 180)};
     const int w = sizes[h.uni(0, 4)], hh = sizes[h.uni(0, 4)];
-    control->SetBounds(h.uni(-w - 5, surface().Width() + 5), h.uni(-hh - 5, surface().Height() + 5),
-                       w, hh);
+    // Now and then far off, where the control's place plus a coordinate leaves the range of int.
+    const int left = h.chance(0.03) ? h.pick(kEnds) : h.uni(-w - 5, surface().Width() + 5);
+    const int top = h.chance(0.03) ? h.pick(kEnds) : h.uni(-hh - 5, surface().Height() + 5);
+    control->SetBounds(left, top, w, hh);
     h.note("place control at " + std::to_string(control->Left()) + "," +
            std::to_string(control->Top()) + " size " + std::to_string(w) + "x" +
            std::to_string(hh) + " on " + std::to_string(surface().Width()) + "x" +
@@ -84,9 +97,9 @@ class Scene {
     ref.SetSize(w, hh);
     for (int y = 0; y < hh; ++y)
       for (int x = 0; x < w; ++x) {
-        const int sx = x + control->Left(), sy = y + control->Top();
+        const int64_t sx = int64_t{x} + control->Left(), sy = int64_t{y} + control->Top();
         ref.ScanLine(y)[x] = sx >= 0 && sy >= 0 && sx < s.Width() && sy < s.Height()
-                                 ? s.ScanLine(sy)[sx]
+                                 ? s.ScanLine(static_cast<int>(sy))[sx]
                                  : static_cast<uint32_t>(h.rng()()) & 0xFFFFFF;
       }
     // Both canvases start alike.
@@ -119,11 +132,11 @@ class Scene {
       fn(rc);
     };
     if (r < 14) {
-      const TRect rect{h.coord(W()), h.coord(H()), h.coord(W()), h.coord(H())};
+      const TRect rect{coord(W()), coord(H()), coord(W()), coord(H())};
       h.note("FillRect " + str(rect));
       both([&](TCanvas& k) { k.FillRect(rect); });
     } else if (r < 24) {
-      const int x = h.coord(W()), y = h.coord(H());
+      const int x = coord(W()), y = coord(H());
       h.note("MoveTo " + std::to_string(x) + "," + std::to_string(y));
       both([&](TCanvas& k) { k.MoveTo(x, y); });
     } else if (r < 44) {
@@ -133,40 +146,40 @@ class Scene {
       const TPoint from = c.PenPos();
       int x, y;
       if (kind == 2) {
-        x = h.coord(W());
-        y = h.coord(H());
+        x = coord(W());
+        y = coord(H());
       } else {
-        x = kind == 0 ? h.coord(W()) : from.X;
-        y = kind == 0 ? from.Y : h.coord(H());
+        x = kind == 0 ? coord(W()) : from.X;
+        y = kind == 0 ? from.Y : coord(H());
       }
       h.note("LineTo " + std::to_string(x) + "," + std::to_string(y) + " from " +
              std::to_string(c.PenPos().X) + "," + std::to_string(c.PenPos().Y));
       both([&](TCanvas& k) { k.LineTo(x, y); });
     } else if (r < 54) {
-      const TRect rect{h.coord(W()), h.coord(H()), h.coord(W()), h.coord(H())};
+      const TRect rect{coord(W()), coord(H()), coord(W()), coord(H())};
       h.note("Rectangle " + str(rect));
       both([&](TCanvas& k) { k.Rectangle(rect); });
     } else if (r < 62) {
       const TBitmap& src = *sources[static_cast<size_t>(h.uni(0, 5))];
-      const int x = h.coord(W()), y = h.coord(H());
+      const int x = coord(W()), y = coord(H());
       h.note("Draw at " + std::to_string(x) + "," + std::to_string(y));
       both([&](TCanvas& k) { k.Draw(x, y, src); });
     } else if (r < 67) {
-      const int x = h.coord(W()), y = h.coord(H());
+      const int x = coord(W()), y = coord(H());
       const char* texts[] = {"", "8", "Wheel", "0123456789", "jfWy|"};
       const std::string text = h.pick(texts);
       h.note("TextOut at " + std::to_string(x) + "," + std::to_string(y) + " '" + text + "'");
       both([&](TCanvas& k) { k.TextOut(x, y, text); });
     } else if (r < 75) {
-      const int x = h.coord(W()), y = h.coord(H());
+      const int x = coord(W()), y = coord(H());
       const uint32_t colour = h.colour();
       h.note("setPixels " + std::to_string(x) + "," + std::to_string(y));
       both([&](TCanvas& k) { k.setPixels(x, y, colour); });
     } else if (r < 83) {
-      const int x = h.chance(0.7) ? h.uni(-2, W() + 1) : h.coord(W());
-      const int y = h.chance(0.7) ? h.uni(-2, H() + 1) : h.coord(H());
+      const int x = h.chance(0.7) ? h.uni(-2, W() + 1) : coord(W());
+      const int y = h.chance(0.7) ? h.uni(-2, H() + 1) : coord(H());
       h.note("Pixels " + std::to_string(x) + "," + std::to_string(y));
-      const TPoint onSurface{x + control->Left(), y + control->Top()};
+      const TPoint onSurface{AddClamped(x, control->Left()), AddClamped(y, control->Top())};
       const TColor want = visiblePart().Contains(onSurface) ? rc.Pixels(x, y) : 0xFFFFFFFF;
       h.eq(c.Pixels(x, y), want, "Pixels reads the control's part of the surface");
     } else if (r < 91) {
