@@ -4,6 +4,7 @@
 //   qt_event   a Qt mouse move sent to the window: backend, routing, drag step, Redraw, copy;
 //   routing    the window's MouseMoveAt: routing, drag step, Redraw, copy;
 //   redraw     the wheel's Redraw alone.
+// BM_Hook sets wheel 1's Redraw with the demo's hook beside the same Redraw without it.
 // Each reports moves (or redraws) per second, heap allocations per call (every malloc of the
 // process is counted, Qt's included) and, for the two drag paths, the ratio of their time to
 // that of Redraw measured in the same benchmark.
@@ -155,8 +156,41 @@ void BM_Redraw(benchmark::State& state, int n) {
   state.counters["allocs/redraw"] = double(gMallocs - before) / double(redraws);
 }
 
+// Wheel 1's Redraw with the demo's caption-box hook beside the same Redraw without it, in
+// rounds of both: ratio is the time with the hook over the time without.
+void BM_Hook(benchmark::State& state) {
+  TMirxRotationBtn* wheel = demo().wheel(1);
+  const TonButtonPaint hook = wheel->onButtonPaint();
+  wheel->Redraw();
+  constexpr int kBatch = 64;
+  double withHook = 0;
+  double without = 0;
+  long mallocs = 0;
+  long redraws = 0;
+  for (auto _ : state) {
+    const long before = gMallocs;
+    const auto t0 = Clock::now();
+    for (int i = 0; i < kBatch; ++i) wheel->Redraw();
+    const auto t1 = Clock::now();
+    mallocs += gMallocs - before;
+    wheel->setOnButtonPaint({});
+    const auto t2 = Clock::now();
+    for (int i = 0; i < kBatch; ++i) wheel->Redraw();
+    const auto t3 = Clock::now();
+    wheel->setOnButtonPaint(hook);
+    withHook += std::chrono::duration<double>(t1 - t0).count();
+    without += std::chrono::duration<double>(t3 - t2).count();
+    redraws += kBatch;
+  }
+  state.SetItemsProcessed(redraws);
+  state.counters["us/redraw"] = withHook * 1e6 / double(redraws);
+  state.counters["ratio"] = withHook / without;
+  state.counters["allocs/redraw"] = double(mallocs) / double(redraws);
+}
+
 }  // namespace
 
+BENCHMARK(BM_Hook);
 BENCHMARK_CAPTURE(BM_Drag, wheel1_300x100_qt_event, 1, Path::QtEvent);
 BENCHMARK_CAPTURE(BM_Drag, wheel1_300x100_routing, 1, Path::Routing);
 BENCHMARK_CAPTURE(BM_Redraw, wheel1_300x100, 1);

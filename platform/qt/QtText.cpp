@@ -2,13 +2,17 @@
 // Text rendering and font metrics, done by Qt Gui.
 #include <QFont>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
+#include <QTextLayout>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "platform/qt/QtBackend.h"
 #include "platform/qt/QtFont.h"
@@ -33,6 +37,7 @@ Cell cellOf(const QFont& font) {
 }
 
 struct FontEntry {
+  uint64_t generation = 0;  // new each time the entry is filled, so users can tell
   std::string name;
   int height = 0;
   TFontStyles style = 0;
@@ -50,8 +55,10 @@ const FontEntry& resolve(const TFont& f) {
       return e;
   // The application is a widgets one, so forms can be made after text has been measured.
   ensureQtApplication(true);
+  static uint64_t generations = 0;
   FontEntry& e = cache[next];
   next = (next + 1) % 8;
+  e.generation = ++generations;
   e.name = f.Name();
   e.height = f.Height() == 0 ? -1 : f.Height();
   e.style = f.Style();
@@ -104,17 +111,144 @@ TSize QtBackend::textExtent(const TFont& font, const std::string& text) {
           e.ascent + e.descent};
 }
 
+namespace {
+
+// The last text drawn, shaped once in the last font: its advance, its ink box and, where it
+// draws as glyph runs alone, those runs.
+struct ShapedText {
+  uint64_t font = 0;  // the font entry's generation
+  std::string text;
+  QString string;
+  int advance = 0;
+  QRect ink;
+  bool asRuns = false;
+  QList<QGlyphRun> runs;
+  qreal baseline = 0;  // of the runs, from the top of their line
+};
+
+// Text drawn as glyph runs comes out as QPainter::drawText draws it when nothing but glyphs
+// is drawn: no underline or strike-out, no tabs or other control characters.
+bool drawsAsGlyphs(const QFont& font, const QString& s) {
+  if (font.underline() || font.strikeOut()) return false;
+  for (const QChar c : s)
+    if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format) return false;
+  return true;
+}
+
+const ShapedText& shaped(const FontEntry& e, const std::string& text) {
+  static ShapedText* const last = new ShapedText;
+  ShapedText& t = *last;
+  if (t.font == e.generation && t.text == text) return t;
+  t.font = e.generation;
+  t.text = text;
+  t.string = QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+  const QFontMetrics m(e.font);
+  t.advance = m.horizontalAdvance(t.string);
+  t.ink = m.boundingRect(t.string);
+  t.asRuns = drawsAsGlyphs(e.font, t.string);
+  t.runs.clear();
+  if (t.asRuns) {
+    // Laid out as the painter lays out drawText: one line in the application's direction.
+    static QImage* const device = new QImage(1, 1, QImage::Format_RGB32);
+    QTextLayout layout(t.string, e.font, device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(QGuiApplication::layoutDirection());
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (line.isValid()) {
+      t.baseline = line.ascent();
+      t.runs = layout.glyphRuns();
+    } else {
+      t.asRuns = false;
+    }
+  }
+  return t;
+}
+
+// A painter kept on the last buffer drawn on, with the clip, pen and font it was last given;
+// each is set again only when it differs. A bitmap's pixels stay where they are while its
+// size does, so the same buffer comes back redraw after redraw.
+struct TextPainter {
+  uint32_t* bits = nullptr;
+  int width = 0;
+  int height = 0;
+  int stride = 0;
+  QImage image;
+  QPainter painter;
+  bool clipSet = false;
+  TRect clip;
+  std::vector<TRect> parts;
+  bool withParts = false;
+  bool penSet = false;
+  QRgb pen = 0;
+  uint64_t font = 0;
+
+  QPainter& on(const TCanvasTarget& t) {
+    if (t.bits != bits || t.width != width || t.height != height || t.stride != stride ||
+        !painter.isActive()) {
+      if (painter.isActive()) painter.end();
+      bits = t.bits;
+      width = t.width;
+      height = t.height;
+      stride = t.stride;
+      image = QImage(reinterpret_cast<uchar*>(t.bits), t.width, t.height, t.stride * 4,
+                     QImage::Format_RGB32);
+      painter.begin(&image);
+      clipSet = penSet = false;
+      font = 0;
+    }
+    const bool samePieces = t.parts ? withParts && parts == *t.parts : !withParts;
+    if (!clipSet || clip != t.clip || !samePieces) {
+      if (t.parts) {
+        QRegion region;
+        for (const TRect& r : *t.parts) region += QRect(r.Left, r.Top, r.Width(), r.Height());
+        painter.setClipRegion(region &
+                              QRect(t.clip.Left, t.clip.Top, t.clip.Width(), t.clip.Height()));
+        parts = *t.parts;
+      } else {
+        painter.setClipRect(t.clip.Left, t.clip.Top, t.clip.Width(), t.clip.Height());
+        parts.clear();
+      }
+      withParts = t.parts != nullptr;
+      clip = t.clip;
+      clipSet = true;
+    }
+    return painter;
+  }
+  void setPen(QRgb colour) {
+    if (penSet && colour == pen) return;
+    painter.setPen(QColor::fromRgb(colour));
+    pen = colour;
+    penSet = true;
+  }
+  void setFont(const FontEntry& e) {
+    if (font == e.generation) return;
+    painter.setFont(e.font);
+    font = e.generation;
+  }
+};
+
+TextPainter& textPainter() {
+  // Kept for the life of the process, like the backend that uses it.
+  static TextPainter* const p = new TextPainter;
+  return *p;
+}
+
+}  // namespace
+
 TextPainted QtBackend::drawText(const TCanvasTarget& t, int x, int y, const TFont& font,
                                 const std::string& text, bool opaque, TColor background) {
   const FontEntry& e = resolve(font);
-  const QString s = QString::fromUtf8(text.data(), static_cast<int>(text.size()));
-  QFontMetrics m(e.font);
-  const int advance = m.horizontalAdvance(s);
+  const ShapedText& st = shaped(e, text);
+  const int advance = st.advance;
   if (!t.bits || t.clip.IsEmpty()) return {advance, {}};
   // Glyphs may reach past the cell (a j's tail, an italic overhang); the ink box is widened
   // by a pixel for antialiasing. Both are placed in 64 bits: text far off the buffer, where
   // Qt's int coordinates would wrap, is not drawn at all.
-  const QRect inkBox = m.boundingRect(s).adjusted(-1, -1, 1, 1);
+  const QRect inkBox = st.ink.adjusted(-1, -1, 1, 1);
   const int64_t top = int64_t{y};
   const int64_t left = int64_t{x};
   const int64_t baseline = top + e.ascent;
@@ -127,24 +261,20 @@ TextPainted QtBackend::drawText(const TCanvasTarget& t, int x, int y, const TFon
   if (areaRight <= t.clip.Left || areaLeft >= t.clip.Right || areaBottom <= t.clip.Top ||
       areaTop >= t.clip.Bottom)
     return {advance, area};
-  QImage image(reinterpret_cast<uchar*>(t.bits), t.width, t.height, t.stride * 4,
-               QImage::Format_RGB32);
-  QPainter p(&image);
-  QRegion clip(t.clip.Left, t.clip.Top, t.clip.Width(), t.clip.Height());
-  if (t.parts) {
-    QRegion parts;
-    for (const TRect& r : *t.parts) parts += QRect(r.Left, r.Top, r.Width(), r.Height());
-    clip &= parts;
-  }
-  p.setClipRegion(clip);
+  TextPainter& tp = textPainter();
+  QPainter& p = tp.on(t);
   if (opaque) {
     const uint32_t bg = ColorToPixel(background);
     p.fillRect(x, y, advance, e.ascent + e.descent, QColor::fromRgb(bg));
   }
-  const uint32_t fg = ColorToPixel(font.Color());
-  p.setPen(QColor::fromRgb(fg));
-  p.setFont(e.font);
-  p.drawText(x, y + e.ascent, s);
+  tp.setPen(ColorToPixel(font.Color()));
+  tp.setFont(e);
+  if (st.asRuns) {
+    const QPointF origin(x, y + e.ascent - st.baseline);
+    for (const QGlyphRun& run : st.runs) p.drawGlyphRun(origin, run);
+  } else {
+    p.drawText(x, y + e.ascent, st.string);
+  }
   return {advance, area};
 }
 

@@ -2,11 +2,21 @@
 // Text on the canvas, drawn by the window-system backend.
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QRegion>
 #include <cmath>
+#include <functional>
+#include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Controls.h"
 #include "platform/Graphics.h"
+#include "platform/qt/QtFont.h"
 #include "tests/platform/CanvasProbes.h"
 
 using namespace mirx;
@@ -115,6 +125,142 @@ TEST(TextOnControl, NeverWritesOutsideTheControl) {
     if (visible == g.control->BoundsRect()) {
       EXPECT_TRUE(inside);
     }
+  }
+}
+
+// ---- text drawn call after call ----
+
+// The text as a painter made for the one call draws it: the font the backend resolves, the
+// cell's ascent rounded up, a fill of the cell when opaque, drawText at the baseline. TextOut
+// must keep drawing exactly this, whatever it keeps from one call to the next.
+void drawAsAFreshPainter(TBitmap& b, const TRect& clip, const std::vector<TRect>* parts, int x,
+                         int y, const TFont& f, const std::string& text, bool opaque,
+                         TColor background) {
+  const QFont font = backend::qtFont(f);
+  const QFontMetricsF metrics(font);
+  const int ascent = int(std::ceil(metrics.ascent() - 1e-6));
+  const int descent = int(std::ceil(metrics.descent() - 1e-6));
+  const QString s = QString::fromUtf8(text.data(), int(text.size()));
+  QImage image(reinterpret_cast<uchar*>(b.ScanLine(0)), b.Width(), b.Height(), b.Width() * 4,
+               QImage::Format_RGB32);
+  QPainter p(&image);
+  QRegion region(clip.Left, clip.Top, clip.Width(), clip.Height());
+  if (parts) {
+    QRegion pieces;
+    for (const TRect& r : *parts) pieces += QRect(r.Left, r.Top, r.Width(), r.Height());
+    region &= pieces;
+  }
+  p.setClipRegion(region);
+  if (opaque)
+    p.fillRect(x, y, QFontMetrics(font).horizontalAdvance(s), ascent + descent,
+               QColor::fromRgb(ColorToPixel(background)));
+  p.setPen(QColor::fromRgb(ColorToPixel(f.Color())));
+  p.setFont(font);
+  p.drawText(x, y + ascent, s);
+}
+
+// A step changes one thing that decides the pixels (text, font, colour, brush, target, clip)
+// and draws; every step must come out as a fresh painter draws it, over a noisy background
+// so that every blended edge pixel counts.
+TEST(TextAgain, EachCallDrawsAsAFreshPainterDoes) {
+  struct State {
+    TFont font;
+    std::string text = "hallo daar";
+    bool opaque = false;
+    TColor background = 0;
+    int target = 0;  // 0, 1: bitmaps; 2: a control on a window; 3: the same, painting parts
+    int x = 5, y = 4;
+  };
+  struct Painter : TGraphicControl {
+    using TGraphicControl::TGraphicControl;
+    const State* state = nullptr;
+    void Paint() override {
+      Canvas().Font().Assign(state->font);
+      Canvas().Brush().setStyle(state->opaque ? bsSolid : bsClear);
+      Canvas().Brush().setColor(state->background);
+      Canvas().TextOut(state->x, state->y, state->text);
+    }
+  };
+  TBitmap a, b;
+  a.SetSize(140, 44);
+  b.SetSize(90, 30);
+  TWinControl window(nullptr);
+  window.SetBounds(0, 0, 150, 60);
+  auto* control = new Painter(&window);
+  control->setParent(&window);
+  control->SetBounds(7, 5, 120, 40);
+  const std::vector<TRect> parts = {{0, 0, 60, 20}, {40, 20, 150, 60}};
+
+  const std::vector<std::pair<const char*, std::function<void(State&)>>> steps = {
+      {"first", [](State&) {}},
+      {"the same again", [](State&) {}},
+      {"the same once more", [](State&) {}},
+      {"other text", [](State& s) { s.text = "hallo daaR"; }},
+      {"moved", [](State& s) { s.x = 9, s.y = 1; }},
+      {"colour", [](State& s) { s.font.setColor(0x0000FF); }},
+      {"height", [](State& s) { s.font.setHeight(20); }},
+      {"bold", [](State& s) { s.font.setStyle(fsBold); }},
+      {"italic", [](State& s) { s.font.setStyle(fsItalic); }},
+      {"name", [](State& s) { s.font.setName("Liberation Mono"); }},
+      {"back to arial", [](State& s) { s.font.setName("arial"); }},
+      {"opaque", [](State& s) { s.opaque = true, s.background = 0x00FF00; }},
+      {"background", [](State& s) { s.background = 0x123456; }},
+      {"clear again", [](State& s) { s.opaque = false; }},
+      {"other bitmap", [](State& s) { s.target = 1; }},
+      {"first bitmap again", [](State& s) { s.target = 0; }},
+      {"first bitmap, resized in place", [](State& s) { s.target = 0; }},
+      {"control", [](State& s) { s.target = 2; }},
+      {"control, in parts", [](State& s) { s.target = 3; }},
+      {"control, whole", [](State& s) { s.target = 2; }},
+      {"underline", [](State& s) { s.font.setStyle(fsUnderline); }},
+      {"strike-out", [](State& s) { s.font.setStyle(fsStrikeOut); }},
+      {"plain", [](State& s) { s.font.setStyle(0); }},
+      {"tab", [](State& s) { s.text = "a\tb"; }},
+      {"accents", [](State& s) { s.text = "\xC3\x84rger \xE2\x82\xAC 5"; }},
+      {"right to left", [](State& s) { s.text = "abc \xD7\x90\xD7\x91\xD7\x92 12"; }},
+      {"empty", [](State& s) { s.text = ""; }},
+      {"glyphs past the cell", [](State& s) { s.text = "jfWy|"; }},
+      {"small", [](State& s) { s.font.setHeight(-8); }},
+  };
+  State state;
+  state.font.setName("arial");
+  state.font.setHeight(-16);
+  state.font.setColor(0xFFFFFF);
+  control->state = &state;
+  std::mt19937 noise(7);
+  for (const auto& [name, change] : steps) {
+    SCOPED_TRACE(name);
+    change(state);
+    if (std::string(name) == "first bitmap, resized in place") a.SetSize(100, 40);
+    TBitmap& buffer = state.target == 0 ? a : state.target == 1 ? b : window.Surface();
+    for (int y = 0; y < buffer.Height(); ++y)
+      for (int x = 0; x < buffer.Width(); ++x) buffer.ScanLine(y)[x] = noise() & 0xFFFFFF;
+    TBitmap want;
+    want.SetSize(buffer.Width(), buffer.Height());
+    want.CopyRows(0, buffer, 0, buffer.Height());
+    if (state.target <= 1) {
+      TCanvas& c = buffer.Canvas();
+      c.Font().Assign(state.font);
+      c.Brush().setStyle(state.opaque ? bsSolid : bsClear);
+      c.Brush().setColor(state.background);
+      c.TextOut(state.x, state.y, state.text);
+      drawAsAFreshPainter(want, {0, 0, buffer.Width(), buffer.Height()}, nullptr, state.x, state.y,
+                          state.font, state.text, state.opaque, state.background);
+    } else {
+      const bool inParts = state.target == 3;
+      if (inParts) {
+        control->PaintIn(parts);
+      } else {
+        control->Paint();
+      }
+      drawAsAFreshPainter(want, control->BoundsRect(), inParts ? &parts : nullptr,
+                          state.x + control->Left(), state.y + control->Top(), state.font,
+                          state.text, state.opaque, state.background);
+    }
+    int differing = 0;
+    for (int y = 0; y < buffer.Height(); ++y)
+      for (int x = 0; x < buffer.Width(); ++x) differing += buffer.pixel(x, y) != want.pixel(x, y);
+    EXPECT_EQ(differing, 0);
   }
 }
 
