@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The drag path of the demo's two wheels, from a pointer event to the window's surface, beside
-// Redraw alone in the same run. Three paths per wheel:
+// Redraw alone in the same run. Four paths per wheel:
+//   screen     a Qt mouse move and the paint it asks for, up to the pixels in the window's
+//              backing store;
 //   qt_event   a Qt mouse move sent to the window: backend, routing, drag step, Redraw, copy;
 //   routing    the window's MouseMoveAt: routing, drag step, Redraw, copy;
 //   redraw     the wheel's Redraw alone.
@@ -52,7 +54,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-enum class Path { QtEvent, Routing };
+enum class Path { Screen, QtEvent, Routing };
 
 // The demo's window with both wheels created as its buttons create them, wheel 1 with its
 // caption-box hook, each pressed near its middle and set half-way along its range.
@@ -108,7 +110,11 @@ void BM_Drag(benchmark::State& state, int n, Path path) {
     const auto t0 = Clock::now();
     for (int i = 0; i < kBatch; ++i) {
       const QPoint p = (i & 1) ? p0 : p1;
-      if (path == Path::QtEvent) {
+      if (path == Path::Screen) {
+        sendMove(w, p);
+        // The update the move asked for, painted into the window's backing store now.
+        QCoreApplication::sendPostedEvents(w, QEvent::UpdateRequest);
+      } else if (path == Path::QtEvent) {
         sendMove(w, p);
       } else {
         Form1->MouseMoveAt(ssLeft, p.x(), p.y());
@@ -131,7 +137,7 @@ void BM_Drag(benchmark::State& state, int n, Path path) {
   state.counters["redraws/s"] = double(moves) / redrawTime;
   state.counters["ratio"] = moveTime / redrawTime;
   state.counters["allocs/move"] = double(moveMallocs) / double(moves);
-  if (path == Path::QtEvent) {
+  if (path != Path::Routing) {
     // What Qt itself allocates to make and free one such event, before any of our code runs.
     const long before = gMallocs;
     {
@@ -191,9 +197,11 @@ void BM_Hook(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_Hook);
+BENCHMARK_CAPTURE(BM_Drag, wheel1_300x100_screen, 1, Path::Screen);
 BENCHMARK_CAPTURE(BM_Drag, wheel1_300x100_qt_event, 1, Path::QtEvent);
 BENCHMARK_CAPTURE(BM_Drag, wheel1_300x100_routing, 1, Path::Routing);
 BENCHMARK_CAPTURE(BM_Redraw, wheel1_300x100, 1);
+BENCHMARK_CAPTURE(BM_Drag, wheel2_50x250_screen, 2, Path::Screen);
 BENCHMARK_CAPTURE(BM_Drag, wheel2_50x250_qt_event, 2, Path::QtEvent);
 BENCHMARK_CAPTURE(BM_Drag, wheel2_50x250_routing, 2, Path::Routing);
 BENCHMARK_CAPTURE(BM_Redraw, wheel2_50x250, 2);
