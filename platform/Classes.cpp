@@ -17,29 +17,37 @@ TComponent::~TComponent() {
   if (owner_) owner_->remove(this);
 }
 
+namespace {
+// Names compare ignoring ASCII case.
+std::string nameKey(const std::string& name) {
+  std::string key(name);
+  for (char& ch : key)
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  return key;
+}
+}  // namespace
+
 void TComponent::insert(TComponent* c) {
   components_.push_back(c);
+  if (!c->name_.empty()) names_.emplace(nameKey(c->name_), c);
   c->owner_ = this;
   if (designing()) c->setDesigning(true);
 }
 
 void TComponent::remove(TComponent* c) {
-  auto it = std::find(components_.begin(), components_.end(), c);
+  const auto it = findFromBothEnds(components_, c);
   if (it != components_.end()) components_.erase(it);
+  if (!c->name_.empty()) {
+    const auto named = names_.find(nameKey(c->name_));
+    if (named != names_.end() && named->second == c) names_.erase(named);
+  }
   c->owner_ = nullptr;
 }
 
 TComponent* TComponent::FindComponent(const std::string& name) const {
   if (name.empty()) return nullptr;
-  for (TComponent* c : components_) {
-    if (c->name_.size() == name.size() &&
-        std::equal(name.begin(), name.end(), c->name_.begin(), [](char a, char b) {
-          return std::tolower(static_cast<unsigned char>(a)) ==
-                 std::tolower(static_cast<unsigned char>(b));
-        }))
-      return c;
-  }
-  return nullptr;
+  const auto it = names_.find(nameKey(name));
+  return it == names_.end() ? nullptr : it->second;
 }
 
 void TComponent::setName(const std::string& name) {
@@ -48,6 +56,13 @@ void TComponent::setName(const std::string& name) {
     TComponent* other = owner_->FindComponent(name);
     if (other && other != this)
       throw EInvalidOperation("A component named " + name + " already exists");
+  }
+  if (owner_) {
+    if (!name_.empty()) {
+      const auto named = owner_->names_.find(nameKey(name_));
+      if (named != owner_->names_.end() && named->second == this) owner_->names_.erase(named);
+    }
+    if (!name.empty()) owner_->names_[nameKey(name)] = this;
   }
   name_ = name;
 }

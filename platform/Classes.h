@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Properties.h"
@@ -28,6 +29,22 @@ class EInvalidOperation : public Exception {
  public:
   using Exception::Exception;
 };
+
+// Where p is in list, looked for from both ends at once, or list.end(): members mostly
+// leave a list from one end or the other (an owner frees its last component first, a
+// program may free its own list first to last).
+template <class T>
+typename std::vector<T*>::iterator findFromBothEnds(std::vector<T*>& list, const T* p) {
+  auto front = list.begin();
+  auto back = list.end();
+  while (front != back) {
+    if (*front == p) return front;
+    --back;
+    if (*back == p) return back;
+    ++front;
+  }
+  return list.end();
+}
 
 enum TComponentStateFlag : uint32_t {
   csLoading = 1u << 0,
@@ -84,6 +101,8 @@ class TComponent : public TObject {
 
   TComponent* owner_ = nullptr;
   std::vector<TComponent*> components_;
+  // The named components of components_, by their name in lower case.
+  std::unordered_map<std::string, TComponent*> names_;
   std::string name_;
   intptr_t tag_ = 0;
   uint32_t state_ = 0;

@@ -9,9 +9,18 @@
 namespace mirx {
 
 namespace {
+// The most rectangles an invalid region keeps apart; beyond them it becomes the one
+// rectangle around all, so that marking many scattered places costs no more than a few.
+constexpr size_t kMaxRegionParts = 64;
+
 // Merges r into a list of rectangles, joining any that overlap it, so that the list stays
 // a set of disjoint rectangles that covers what was marked.
 void addToRegion(std::vector<TRect>& region, TRect r) {
+  if (region.size() >= kMaxRegionParts) {
+    for (const TRect& part : region) r = r.Union(part);
+    region.assign(1, r);
+    return;
+  }
   bool merged = true;
   while (merged) {
     merged = false;
@@ -44,7 +53,7 @@ TControl::~TControl() {
   Input().ControlFreed(this);
   if (parent_) {
     Invalidate();
-    parent_->removeControl(this);
+    parent_->removeControl(this, true);
     parent_ = nullptr;
   }
   NotifyAccessible(*this, acDestroyed);
@@ -65,9 +74,7 @@ void TControl::setParent(TWinControl* parent) {
   if (parent_) {
     if (!old) {
       // A first parent: after the tab-order members already there.
-      int members = 0;
-      for (TControl* c : parent_->controls_) members += c->windowed() || c->tabStop_;
-      tabOrder_ = members;
+      tabOrder_ = parent_->tabMembers_;
     }
     parent_->insertControl(this);
     if (parentFont_) {
@@ -188,6 +195,11 @@ const TWinControl* TControl::topWindow() const {
 
 void TControl::setTabStop(bool v) {
   tabStop_ = v;
+  if (parent_) {
+    const bool member = windowed() || v;
+    if (member != inTabCount_) parent_->tabMembers_ += member ? 1 : -1;
+    inTabCount_ = member;
+  }
   Input().CheckFocus();
 }
 
@@ -327,14 +339,25 @@ TWinControl::~TWinControl() {
 
 void TWinControl::insertControl(TControl* c) {
   controls_.push_back(c);
+  c->inTabCount_ = c->windowed() || c->tabStop_;
+  tabMembers_ += c->inTabCount_;
+  // A child that left during the paint and comes back is painted in its old turn; a new
+  // control that took the place of a freed one waits for the next paint.
+  if (paintDepth_ > 0 && !freedWhilePainting_.count(c)) leftWhilePainting_.erase(c);
   NotifyAccessible(*c, acAdded);
 }
 
-void TWinControl::removeControl(TControl* c) {
-  auto it = std::find(controls_.begin(), controls_.end(), c);
+void TWinControl::removeControl(TControl* c, bool freed) {
+  const auto it = findFromBothEnds(controls_, c);
   if (it == controls_.end()) return;
   NotifyAccessible(*c, acRemoved);
   controls_.erase(it);
+  tabMembers_ -= c->inTabCount_;
+  c->inTabCount_ = false;
+  if (paintDepth_ > 0) {
+    leftWhilePainting_.insert(c);
+    if (freed) freedWhilePainting_.insert(c);
+  }
 }
 
 void TWinControl::boundsChanged() {
@@ -371,10 +394,16 @@ void TWinControl::InvalidateRect(const TRect& r) {
 TRect TWinControl::ProcessPaints() {
   if (invalid_.empty()) return {};
   struct Guard {
-    bool& flag;
-    ~Guard() { flag = false; }
-  } guard{painting_};
+    TWinControl& w;
+    ~Guard() {
+      w.painting_ = false;
+      if (--w.paintDepth_ > 0) return;
+      w.leftWhilePainting_.clear();
+      w.freedWhilePainting_.clear();
+    }
+  } guard{*this};
   painting_ = true;
+  ++paintDepth_;
   paintParts_.swap(invalid_);
   invalid_.clear();
   TRect painted;
@@ -385,10 +414,10 @@ TRect TWinControl::ProcessPaints() {
     canvas.FillRect(part);
     painted = painted.Union(part);
   }
-  // A paint handler may free controls; walk a snapshot and skip those that left.
+  // A paint handler may free controls; walk a snapshot and skip those that left since.
   const std::vector<TControl*> children = controls_;
   for (TControl* c : children) {
-    if (std::find(controls_.begin(), controls_.end(), c) == controls_.end()) continue;
+    if (!leftWhilePainting_.empty() && leftWhilePainting_.count(c)) continue;
     if (c->windowed() || !c->visible()) continue;
     const TRect bounds = c->BoundsRect();
     const bool meets = std::any_of(paintParts_.begin(), paintParts_.end(),

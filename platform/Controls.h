@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/Accessibility.h"
@@ -227,6 +228,7 @@ class TControl : public TComponent {
   bool parentFont_ = true;
   bool settingParentFont_ = false;
   bool tabStop_ = false;
+  bool inTabCount_ = false;  // counted in the parent's tabMembers_
   int tabOrder_ = 0;
   TCursor cursor_ = crDefault;
   std::string hint_;
@@ -337,13 +339,20 @@ class TWinControl : public TControl {
   friend class TControl;
   friend class TControlCanvas;
   void insertControl(TControl* c);
-  void removeControl(TControl* c);
+  // freed: the control is being destroyed.
+  void removeControl(TControl* c, bool freed = false);
 
   std::vector<TControl*> controls_;
   TBitmap surface_;
   std::vector<TRect> invalid_;
   std::vector<TRect> paintParts_;
   bool painting_ = false;
+  int paintDepth_ = 0;  // ProcessPaints calls under way
+  int tabMembers_ = 0;  // children that are windows or tab stops
+  // Children that left the list while painting and have not come back, and the places of
+  // those that were freed.
+  std::unordered_set<const TControl*> leftWhilePainting_;
+  std::unordered_set<const TControl*> freedWhilePainting_;
 };
 
 }  // namespace mirx

@@ -143,7 +143,8 @@ void TForm::invalidated() {
 }
 
 void TForm::tabOrderChanged() {
-  if (peer_ && !destroying_) peer_->updateTabOrder();
+  // Showing the form sets the order; until then the changes would only be redone.
+  if (peer_ && !destroying_ && visible()) peer_->updateTabOrder();
 }
 
 void TForm::peerBoundsChanged(int left, int top, int width, int height) {

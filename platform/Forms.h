@@ -119,7 +119,8 @@ class TForm : public TWinControl {
   void peerBoundsChanged(int left, int top, int width, int height);
   // The frame around the client area changed size: the client area and the surface follow.
   void frameChanged() { resizeSurface(); }
-  // A windowed child was added, moved in the tab order or removed.
+  // A windowed child was added, moved in the tab order or removed. A hidden form puts the
+  // window system's focus order off until it is shown.
   void tabOrderChanged();
 
  protected:

@@ -3,6 +3,7 @@
 // painting and published properties.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -434,4 +435,101 @@ TEST(Limits, WindowTakesItsSurfaceSizeWhenLoadingEnds) {
   EXPECT_EQ(window.Surface().Width(), 201);
   EXPECT_EQ(window.Surface().Height(), 150);
   EXPECT_TRUE(regionCovers(window.invalidRegion(), {200, 149})) << "the new surface is invalid";
+}
+
+// The owner finds its components by name through an index; renaming, clearing a name and
+// freeing keep it true to the names the components hold.
+TEST(Names, LookUpFollowsRenamesAndFreesAmongManySiblings) {
+  Log log;
+  Logged owner(nullptr, "Owner", &log);
+  std::vector<Logged*> list;
+  for (int i = 0; i < 500; ++i)
+    list.push_back(new Logged(&owner, "Item" + std::to_string(i), &log));
+  EXPECT_EQ(owner.FindComponent("ITEM250"), list[250]);
+  list[250]->setName("Renamed");
+  EXPECT_EQ(owner.FindComponent("item250"), nullptr);
+  EXPECT_EQ(owner.FindComponent("renamed"), list[250]);
+  list[251]->setName("Item250");  // the old name is free for a sibling
+  EXPECT_EQ(owner.FindComponent("Item250"), list[251]);
+  EXPECT_EQ(owner.FindComponent("Item251"), nullptr);
+  list[10]->setName("ITEM10");  // the same name in another case
+  EXPECT_EQ(owner.FindComponent("item10"), list[10]);
+  EXPECT_EQ(list[10]->Name(), "ITEM10");
+  list[20]->setName("");
+  EXPECT_EQ(owner.FindComponent("Item20"), nullptr);
+  EXPECT_THROW(list[30]->setName("item40"), EInvalidOperation);
+  EXPECT_EQ(owner.FindComponent("Item30"), list[30]);
+  delete list[40];
+  EXPECT_EQ(owner.FindComponent("Item40"), nullptr);
+  list[30]->setName("item40");  // free once its holder is gone
+  EXPECT_EQ(owner.FindComponent("ITEM40"), list[30]);
+  // Freeing from the front, the middle and the back keeps the order of the rest.
+  delete list[0];
+  delete list[499];
+  delete list[300];
+  ASSERT_EQ(owner.ComponentCount(), 496);
+  EXPECT_EQ(owner.Components(0), list[1]);
+  EXPECT_EQ(owner.Components(298), list[301]);
+  EXPECT_EQ(owner.Components(495), list[498]);
+}
+
+// Children freed or moved while the window paints: a freed one is never painted, one that
+// left and came back is painted in its old place of the walk, one added during the paint
+// waits for the next.
+TEST(Window, ChildrenThatLeaveOrComeBackDuringAPaint) {
+  Host host;
+  Log painted;
+  Host other;
+  std::vector<Painter*> p;
+  for (int i = 0; i < 5; ++i)
+    p.push_back(new Painter(&host, &host, "p" + std::to_string(i), Bounds(i * 10, 0, 10, 10), kRed,
+                            &painted));
+  struct Freeing : Painter {
+    using Painter::Painter;
+    std::function<void()> during;  // runs once, in the first paint after it is set
+    void Paint() override {
+      Painter::Paint();
+      if (auto once = std::exchange(during, nullptr)) once();
+    }
+  };
+  auto* trigger = new Freeing(&host, &host, "trigger", Bounds(60, 0, 10, 10), kRed, &painted);
+  host.ProcessPaints();
+  painted.clear();
+  trigger->setParent(&other);
+  Painter* late = nullptr;
+  trigger->during = [&] {
+    delete p[3];
+    p[1]->setParent(&other);
+    p[1]->setParent(&host);  // back, now on top
+    late = new Painter(&host, &host, "late", Bounds(0, 0, 10, 10), kRed, &painted);
+  };
+  // Put the trigger first in the walk: every other child moves above it.
+  trigger->setParent(&host);
+  for (Painter* c : {p[0], p[1], p[2], p[3], p[4]}) {
+    c->setParent(&other);
+    c->setParent(&host);
+  }
+  host.InvalidateRect({0, 0, 100, 100});
+  host.ProcessPaints();
+  EXPECT_EQ(painted, (Log{"trigger", "p0", "p1", "p2", "p4"}));
+  painted.clear();
+  host.ProcessPaints();  // what the changes marked: p1 back at the top, the late one
+  EXPECT_EQ(painted, (Log{"p0", "p1", "late"}));
+}
+
+// Marking many scattered places keeps the region small and still covering every place.
+TEST(Window, ScatteredMarksKeepTheRegionSmallAndCovering) {
+  Host host;
+  host.ProcessPaints();
+  std::vector<TPoint> marked;
+  for (int i = 0; i < 1000; ++i) {
+    const TPoint p{(i * 37) % 100, (i * 53) % 100};
+    host.InvalidateRect(Bounds(p.X, p.Y, 1, 1));
+    marked.push_back(p);
+  }
+  EXPECT_LE(host.invalidRegion().size(), 64u);
+  for (const TPoint& p : marked) EXPECT_TRUE(regionCovers(host.invalidRegion(), p));
+  for (size_t i = 0; i < host.invalidRegion().size(); ++i)
+    for (size_t j = i + 1; j < host.invalidRegion().size(); ++j)
+      EXPECT_FALSE(host.invalidRegion()[i].Intersects(host.invalidRegion()[j]));
 }

@@ -454,6 +454,55 @@ TEST_F(ButtonsTest, FocusStartsOnTheFirstButtonInTabOrderAndTabFollowsTheOrder) 
   EXPECT_TRUE(third->Focused());
 }
 
+// A new button's place in the focus order is the number of other buttons on its form, as
+// buttons come, go and move between forms.
+TEST_F(ButtonsTest, ANewButtonGoesAfterTheButtonsItsFormHoldsNow) {
+  const auto button = [](TWinControl* parent) {
+    auto* b = new TButton(parent ? static_cast<TComponent*>(parent) : Application);
+    if (parent) b->setParent(parent);
+    return b;
+  };
+  TButton* b0 = button(form);
+  TButton* b1 = button(form);
+  TButton* b2 = button(form);
+  auto* label = new TLabel(form);
+  label->setParent(form);
+  EXPECT_EQ(b2->TabOrder(), 2);
+  delete b1;
+  EXPECT_EQ(button(form)->TabOrder(), 2);  // b0, b2
+  auto* other = new TForm(Application);
+  b0->setParent(other);
+  EXPECT_EQ(b0->TabOrder(), 0) << "a moved button keeps its place";
+  EXPECT_EQ(button(other)->TabOrder(), 1);  // b0
+  EXPECT_EQ(button(form)->TabOrder(), 2);   // b2, the one made after b1 went
+  auto* panel = new TWinControl(form);
+  panel->setParent(form);
+  TButton* inPanel = button(panel);
+  EXPECT_EQ(inPanel->TabOrder(), 0) << "only a form's own buttons count";
+  inPanel->setParent(form);
+  EXPECT_EQ(button(form)->TabOrder(), 4);
+  other->Free();  // its buttons go with it
+  b0 = nullptr;
+  EXPECT_EQ(button(form)->TabOrder(), 5);
+}
+
+// On a shown form a change of the order takes effect at once.
+TEST_F(ButtonsTest, OrderChangedOnAShownFormTakesEffectAtOnce) {
+  TButton* a = addButton("a", 8, 0);
+  TButton* b = addButton("b", 40, 1);
+  TButton* c = addButton("c", 72, 2);
+  QWidget* w = show();
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  ASSERT_TRUE(a->Focused());
+  c->setTabOrder(1);
+  b->setTabOrder(2);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_TRUE(c->Focused());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_TRUE(b->Focused());
+}
+
 TEST_F(ButtonsTest, ButtonsLieAboveWindowlessControlsAndLaterButtonsAboveEarlier) {
   auto* under = new Probe(form, clRed);
   under->setParent(form);

@@ -1,0 +1,169 @@
+// SPDX-License-Identifier: MIT
+// Long child lists: creating, naming, painting and freeing 10^5 children of one window,
+// reading a layout of the most named labels a layout may hold, and adding push buttons to
+// a form. Each benchmark's time is the whole operation once; the argument is the number of
+// children.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "control/mirxRotationBtn.h"
+#include "platform/Forms.h"
+#include "platform/Layout.h"
+#include "platform/StdCtrls.h"
+
+using namespace mirx;
+
+namespace {
+
+// A hidden form: no window-system paint gets in the way of the measured ones.
+struct Scene {
+  TForm* form;
+  Scene() {
+    Application->Initialize();
+    form = new TForm(Application);
+    form->SetBounds(0, 0, 800, 600);
+  }
+  ~Scene() {
+    if (form) form->Free();
+  }
+};
+
+template <class T>
+void addChildren(TForm& form, int count) {
+  for (int i = 0; i < count; ++i) {
+    auto* c = new T(&form);
+    c->setParent(&form);
+    c->SetBounds(i % 800, (i / 800) % 600, 1, 1);
+  }
+}
+
+void BM_FreeLabels(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    Scene s;
+    addChildren<TLabel>(*s.form, static_cast<int>(state.range(0)));
+    state.ResumeTiming();
+    s.form->Free();
+    s.form = nullptr;
+  }
+}
+
+void BM_FreeWheels(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    Scene s;
+    addChildren<TMirxRotationBtn>(*s.form, static_cast<int>(state.range(0)));
+    state.ResumeTiming();
+    s.form->Free();
+    s.form = nullptr;
+  }
+}
+
+// Freeing the children first to last, the order a program that keeps them in a list uses.
+void BM_FreeLabelsFirstToLast(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    Scene s;
+    addChildren<TLabel>(*s.form, static_cast<int>(state.range(0)));
+    std::vector<TControl*> list;
+    for (int i = 0; i < s.form->ControlCount(); ++i) list.push_back(s.form->Controls(i));
+    state.ResumeTiming();
+    for (TControl* c : list) delete c;
+  }
+}
+
+void BM_PaintLabels(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    Scene s;
+    addChildren<TLabel>(*s.form, static_cast<int>(state.range(0)));
+    state.ResumeTiming();
+    s.form->ProcessPaints();
+    state.PauseTiming();
+    s.form->Free();
+    s.form = nullptr;
+    state.ResumeTiming();
+  }
+}
+
+void BM_NameSiblings(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    Scene s;
+    const int n = static_cast<int>(state.range(0));
+    std::vector<TComponent*> list;
+    for (int i = 0; i < n; ++i) list.push_back(new TComponent(s.form));
+    state.ResumeTiming();
+    for (int i = 0; i < n; ++i) list[static_cast<size_t>(i)]->setName("C" + std::to_string(i));
+    state.PauseTiming();
+    s.form->Free();
+    s.form = nullptr;
+    state.ResumeTiming();
+  }
+}
+
+void BM_ReadNamedLabels(benchmark::State& state) {
+  std::string text = "F : TForm {\n";
+  for (int i = 0; i < state.range(0); ++i) text += "  L" + std::to_string(i) + " : TLabel {}\n";
+  text += "}\n";
+  for (auto _ : state) {
+    Scene s;
+    ReadLayout(*s.form, s.form->Handlers(), text);
+    state.PauseTiming();
+    s.form->Free();
+    s.form = nullptr;
+    state.ResumeTiming();
+  }
+}
+
+void BM_ReadButtons(benchmark::State& state) {
+  std::string text = "F : TForm {\n";
+  for (int i = 0; i < state.range(0); ++i) text += "  TButton {}\n";
+  text += "}\n";
+  for (auto _ : state) {
+    Scene s;
+    ReadLayout(*s.form, s.form->Handlers(), text);
+    state.PauseTiming();
+    s.form->Free();
+    s.form = nullptr;
+    state.ResumeTiming();
+  }
+}
+
+void BM_AddButtons(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    Scene s;
+    state.ResumeTiming();
+    addChildren<TButton>(*s.form, static_cast<int>(state.range(0)));
+    state.PauseTiming();
+    s.form->Free();
+    s.form = nullptr;
+    state.ResumeTiming();
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_FreeLabels)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreeLabelsFirstToLast)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreeWheels)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintLabels)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NameSiblings)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadNamedLabels)
+    ->Arg(kLayoutMaxComponents)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadButtons)->Arg(kLayoutMaxComponents)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddButtons)->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
