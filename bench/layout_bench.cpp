@@ -101,6 +101,36 @@ const std::vector<Case>& cases() {
              "F : TForm {\n  Width = 2000 Height = 2000\n"
              "  TLabel { Font.Height = -32767 Caption = \"WWWW\" }\n}");
        }},
+      // Accepted layouts at the limits.
+      {"buttons_at_component_limit",
+       [] {
+         std::string t = "F : TForm {\n";
+         for (int i = 0; i < kLayoutMaxComponents; ++i) t += "  TButton {}\n";
+         return t + "}\n";
+       }},
+      {"named_labels_at_component_limit",
+       [] {
+         std::string t = "F : TForm {\n";
+         for (int i = 0; i < kLayoutMaxComponents; ++i)
+           t += "  L" + std::to_string(i) + " : TLabel { Caption = \"label\" }\n";
+         return t + "}\n";
+       }},
+      {"form_at_area_limit",
+       [] { return std::string("F : TForm { ClientWidth = 16384 ClientHeight = 2047 }"); }},
+      {"ppi_24_wheel_scaled_to_area_limit",
+       [] {
+         return std::string(
+             "F : TForm {\n  Width = 100 Height = 100 PixelsPerInch = 24\n"
+             "  W : TMirxRotationBtn { Width = 1448 Height = 1448 }\n}");
+       }},
+      {"wheel_at_area_limit_rewritten_1MB",
+       [] {
+         return filled(
+                    "F : TForm {\n Width = 100 Height = 100\n"
+                    " W : TMirxRotationBtn { Width = 5790 Height = 5790\n",
+                    [](int i) { return i % 2 ? "BGcolor = 1\n" : "BGcolor = 2\n"; }) +
+                "}\n";
+       }},
   };
   return list;
 }
