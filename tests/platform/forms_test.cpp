@@ -454,36 +454,43 @@ TEST_F(ButtonsTest, FocusStartsOnTheFirstButtonInTabOrderAndTabFollowsTheOrder) 
   EXPECT_TRUE(third->Focused());
 }
 
-// A new button's place in the focus order is the number of other buttons on its form, as
-// buttons come, go and move between forms.
-TEST_F(ButtonsTest, ANewButtonGoesAfterTheButtonsItsFormHoldsNow) {
+// A control's first place in the tab order is the number of tab-order members (windows and
+// tab stops) its parent holds then, as members come, go, move and change their TabStop.
+TEST_F(ButtonsTest, ANewMemberGoesAfterTheMembersItsParentHoldsNow) {
   const auto button = [](TWinControl* parent) {
-    auto* b = new TButton(parent ? static_cast<TComponent*>(parent) : Application);
-    if (parent) b->setParent(parent);
+    auto* b = new TButton(parent);
+    b->setParent(parent);
     return b;
   };
   TButton* b0 = button(form);
   TButton* b1 = button(form);
   TButton* b2 = button(form);
   auto* label = new TLabel(form);
-  label->setParent(form);
+  label->setParent(form);  // not a tab stop: not a member
+  EXPECT_EQ(label->TabOrder(), 3);
   EXPECT_EQ(b2->TabOrder(), 2);
   delete b1;
   EXPECT_EQ(button(form)->TabOrder(), 2);  // b0, b2
   auto* other = new TForm(Application);
   b0->setParent(other);
-  EXPECT_EQ(b0->TabOrder(), 0) << "a moved button keeps its place";
+  EXPECT_EQ(b0->TabOrder(), 0) << "a moved control keeps its place";
   EXPECT_EQ(button(other)->TabOrder(), 1);  // b0
-  EXPECT_EQ(button(form)->TabOrder(), 2);   // b2, the one made after b1 went
-  auto* panel = new TWinControl(form);
-  panel->setParent(form);
-  TButton* inPanel = button(panel);
-  EXPECT_EQ(inPanel->TabOrder(), 0) << "only a form's own buttons count";
-  inPanel->setParent(form);
+  EXPECT_EQ(button(form)->TabOrder(), 2);   // b2 and the one made after b1 went
+  label->setTabStop(true);
   EXPECT_EQ(button(form)->TabOrder(), 4);
-  other->Free();  // its buttons go with it
-  b0 = nullptr;
-  EXPECT_EQ(button(form)->TabOrder(), 5);
+  label->setTabStop(true);  // again: counted once
+  label->setTabStop(false);
+  EXPECT_EQ(button(form)->TabOrder(), 4);
+  auto* panel = new TWinControl(form);
+  panel->setParent(form);  // a window: a member
+  TButton* inPanel = button(panel);
+  EXPECT_EQ(inPanel->TabOrder(), 0) << "members of another parent do not count";
+  inPanel->setParent(form);
+  EXPECT_EQ(button(form)->TabOrder(), 7);
+  other->Free();  // b0 goes with it, from the other form
+  EXPECT_EQ(button(form)->TabOrder(), 8);
+  delete panel;  // with inPanel, which it owns
+  EXPECT_EQ(button(form)->TabOrder(), 7);
 }
 
 // On a shown form a change of the order takes effect at once.
