@@ -232,12 +232,15 @@ class Bridge final : public TAccessibilityObserver {
   }
 
   void accessibleChanged(TControl& c, TAccessibleChange change) override {
-    // Windows and push buttons are Qt widgets, which tell their own changes.
     if (change == acDestroyed) {
       forget(c);
       return;
     }
-    if (c.windowed() || !QCoreApplication::instance()) return;
+    if (!QCoreApplication::instance()) return;
+    if (c.windowed()) {
+      buttonChanged(c, change);
+      return;
+    }
     if (change == acRemoved) {
       if (eventsWanted() && inShownWindow(c)) sendFor(c, QAccessible::ObjectDestroyed);
       forget(c);
@@ -317,6 +320,20 @@ class Bridge final : public TAccessibilityObserver {
     if (auto* i = static_cast<WindowlessAccessible*>(QAccessible::accessibleInterface(id)))
       i->invalidate();
     QAccessible::deleteAccessibleInterface(id);
+  }
+
+  // Windows and push buttons are Qt widgets, which tell their own changes; only the form's
+  // list of children is ours, which a hidden button leaves.
+  void buttonChanged(TControl& c, TAccessibleChange change) {
+    if ((change != acShown && change != acHidden) || !eventsWanted()) return;
+    auto* b = dynamic_cast<TButton*>(&c);
+    const TForm* f = b ? dynamic_cast<TForm*>(b->Parent()) : nullptr;
+    if (!f || !widgetOf(*f) || !widgetOf(*f)->isVisible()) return;
+    if (QAccessibleInterface* i = accessibleInterfaceOf(*b)) {
+      QAccessibleEvent e(
+          i, change == acShown ? QAccessible::ObjectCreated : QAccessible::ObjectDestroyed);
+      send(e);
+    }
   }
 
   void sendFor(TControl& c, QAccessible::Event type) {

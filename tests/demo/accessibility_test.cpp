@@ -337,9 +337,15 @@ TEST_F(DemoAccess, HiddenControlsLeaveTheTreeAndDisabledOnesAreMarked) {
   EXPECT_EQ(sentFor(w2, QAccessible::ObjectShow).size(), 1u);
   EXPECT_EQ(sentFor(w2, QAccessible::ObjectCreated).size(), 1u);
 
+  QAccessibleInterface* modify1 = accessibleInterfaceOf(*Form1->Button5);
+  gSent.clear();
   Form1->Button5->setVisible(false);
   EXPECT_EQ(f->childCount(), 10);
+  EXPECT_EQ(f->indexOfChild(modify1), -1);
+  EXPECT_EQ(sentFor(modify1, QAccessible::ObjectDestroyed).size(), 1u);
   Form1->Button5->setVisible(true);
+  EXPECT_EQ(f->indexOfChild(modify1), 8);
+  EXPECT_EQ(sentFor(modify1, QAccessible::ObjectCreated).size(), 1u);
 
   gSent.clear();
   rotBtn1->setEnabled(false);
