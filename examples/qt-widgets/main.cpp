@@ -59,12 +59,14 @@ int main(int argc, char** argv) {
   auto* horizontal = new ThumbWheel(Qt::Horizontal);
   horizontal->setObjectName(QStringLiteral("horizontal"));
   horizontal->setMaximum(100);
+  horizontal->setPosition(25);
   horizontal->setReadoutEnabled(true);
   horizontal->setToolTip(QStringLiteral("Drag left or right"));
   auto* vertical = new ThumbWheel(Qt::Vertical);
   vertical->setObjectName(QStringLiteral("vertical"));
   vertical->setMaximum(50);
   vertical->setPixelRatio(5);
+  vertical->setPosition(10);
   vertical->setBackgroundColor(QColor(0xe0, 0xd8, 0xb0));
   vertical->setNotchColor(QColor(0x60, 0x30, 0x10));
   vertical->setReadoutEnabled(true);
