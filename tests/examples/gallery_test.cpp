@@ -200,6 +200,24 @@ TEST_F(GalleryTest, EscapeMidDragRestoresThePress) {
   EXPECT_EQ(text(form->DragLabel), "end vertical cancelled");
 }
 
+// A wheel that is no tab stop does not take the focus from the button it is dragged under;
+// Escape reaches it from the button's keys through the capture.
+TEST_F(GalleryTest, EscapeReachesADraggedWheelFromAFocusedButton) {
+  form->WheelH->setTabStop(false);
+  QWidget* button = backend::widgetOf(*form->ResetButton);
+  ASSERT_EQ(QApplication::focusWidget(), button);
+  drag(centre(form->WheelH), 40, 0, {}, false);
+  EXPECT_EQ(text(form->PositionH), "horizontal 4");
+  EXPECT_EQ(QApplication::focusWidget(), button);
+  key(Qt::Key_Escape);
+  EXPECT_EQ(text(form->PositionH), "horizontal 0");
+  EXPECT_EQ(text(form->DragLabel), "end horizontal cancelled");
+  // Space still presses the button: keys the wheel does not use go on to it.
+  form->WheelH->setPosition(5);
+  key(Qt::Key_Space);
+  EXPECT_EQ(form->WheelH->position(), 0) << "the reset button was clicked";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
