@@ -1,15 +1,33 @@
 # SPDX-License-Identifier: MIT
-# Installs the widget layer and the rotation button with their headers and a package
-# configuration, so that other programs can find_package(Mirx) and link Mirx::control.
+# Installs the widget layer, its Qt backend and the rotation button with their headers under
+# <mirx/...>, a CMake package (find_package(Mirx), targets Mirx::platform, Mirx::qt,
+# Mirx::control) and a pkg-config file, mirx.pc.
 include(CMakePackageConfigHelpers)
 
-install(TARGETS mirx_platform mirx_qt mirx_qt_start mirx_control EXPORT MirxTargets
+install(TARGETS mirx_platform mirx_qt mirx_qt_start mirx_control mirx_control_start
+  EXPORT MirxTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
-file(GLOB mirx_platform_headers "${PROJECT_SOURCE_DIR}/platform/*.h")
-install(FILES ${mirx_platform_headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/mirx/platform)
-install(FILES "${PROJECT_SOURCE_DIR}/control/mirxRotationBtn.h"
-  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/mirx/control)
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# Headers keep their places in the tree, under mirx/: <mirx/platform/Forms.h>,
+# <mirx/control/mirxRotationBtn.h>. The Qt backend's own headers stay inside the library
+# but for installing it by hand and the Qt widgets behind forms and buttons.
+set(mirx_include "${CMAKE_INSTALL_INCLUDEDIR}/mirx")
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/platform/" DESTINATION "${mirx_include}/platform"
+  FILES_MATCHING PATTERN "*.h"
+  PATTERN "LayoutSyntax.h" EXCLUDE
+  PATTERN "qt" EXCLUDE)
+install(FILES
+  "${PROJECT_SOURCE_DIR}/platform/qt/QtInstall.h"
+  "${PROJECT_SOURCE_DIR}/platform/qt/QtPeers.h"
+  "${PROJECT_SOURCE_DIR}/platform/qt/QtFont.h"
+  DESTINATION "${mirx_include}/platform/qt")
+install(FILES "${PROJECT_SOURCE_DIR}/control/mirxRotationBtn.h" DESTINATION "${mirx_include}/control")
+get_property(mirx_export_headers GLOBAL PROPERTY MIRX_EXPORT_HEADERS)
+install(FILES "${MIRX_GENERATED_INCLUDE}/mirx/Version.h" ${mirx_export_headers}
+  DESTINATION "${mirx_include}")
+
 install(EXPORT MirxTargets NAMESPACE Mirx:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Mirx)
 configure_package_config_file(cmake/MirxConfig.cmake.in
   "${PROJECT_BINARY_DIR}/MirxConfig.cmake"
@@ -18,3 +36,14 @@ write_basic_package_version_file("${PROJECT_BINARY_DIR}/MirxConfigVersion.cmake"
   COMPATIBILITY SameMajorVersion)
 install(FILES "${PROJECT_BINARY_DIR}/MirxConfig.cmake" "${PROJECT_BINARY_DIR}/MirxConfigVersion.cmake"
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Mirx)
+
+# pkg-config: the prefix is found from the file's own place, so the package can be installed
+# under any prefix. The start archives come first and whole, before the libraries they call.
+file(RELATIVE_PATH mirx_pc_up "/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/")
+if(BUILD_SHARED_LIBS)
+  set(mirx_pc_requires "Requires.private")
+else()
+  set(mirx_pc_requires "Requires")
+endif()
+configure_file(cmake/mirx.pc.in "${PROJECT_BINARY_DIR}/mirx.pc" @ONLY)
+install(FILES "${PROJECT_BINARY_DIR}/mirx.pc" DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

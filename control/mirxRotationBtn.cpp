@@ -18,12 +18,11 @@ constexpr TColor rgb(uint32_t c) {
   return c & 0xFFFFFF;
 }
 
-// Stored layouts can make wheels: any program that uses the class links this file.
-const bool registered = [] {
-  RegisterComponentClass<TMirxRotationBtn>("TMirxRotationBtn");
-  return true;
-}();
 }  // namespace
+
+void RegisterRotationBtn() {
+  RegisterComponentClass<TMirxRotationBtn>("TMirxRotationBtn");
+}
 
 TMirxRotationBtn::TMirxRotationBtn(TComponent* owner) : TGraphicControl(owner) {
   setWidth(30);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "mirx/ControlExport.h"
 #include "platform/Controls.h"
 #include "platform/Graphics.h"
 
@@ -45,7 +46,7 @@ enum TWheelMode : uint8_t {
 //                  coarser (Shift wins when both are held).
 //   escapeCancels  Escape during a drag ends it and restores the press's offset and position.
 // onDragBegin and onDragEnd are raised whatever these hold.
-class TMirxRotationBtn : public TGraphicControl {
+class MIRX_CONTROL_EXPORT TMirxRotationBtn : public TGraphicControl {
  public:
   explicit TMirxRotationBtn(TComponent* owner);
   ~TMirxRotationBtn() override;
@@ -274,5 +275,10 @@ class TMirxRotationBtn : public TGraphicControl {
   TValueAnnouncer announcer_{*this};
   FrameRows frame_;
 };
+
+// Registers TMirxRotationBtn with the class registry, so that stored layouts can make wheels.
+// Programs linked with Mirx::control have it done before main runs; calling it again does
+// nothing.
+MIRX_CONTROL_EXPORT void RegisterRotationBtn();
 
 }  // namespace mirx

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "mirx/PlatformExport.h"
 #include "platform/Types.h"
 
 namespace mirx {
@@ -18,7 +19,7 @@ class TWinControl;
 enum TAccessibleRole : uint8_t { arNone, arWindow, arLabel, arButton, arSlider };
 
 // A range control's value. Setting goes through TControl::setAccessibleValue.
-struct TAccessibleValue {
+struct MIRX_PLATFORM_EXPORT TAccessibleValue {
   int minimum = 0;
   int maximum = 0;
   int step = 1;
@@ -53,7 +54,7 @@ enum TAccessibleChange : uint8_t {
 };
 
 // The listener of accessibility changes, normally the backend's bridge. One at a time.
-class TAccessibilityObserver {
+class MIRX_PLATFORM_EXPORT TAccessibilityObserver {
  public:
   virtual ~TAccessibilityObserver() = default;
   virtual void accessibleChanged(TControl& control, TAccessibleChange change) = 0;
@@ -61,18 +62,18 @@ class TAccessibilityObserver {
 
 // Installs o (none: nobody listens) and returns the one it replaces. With no observer the
 // notifications cost one test each.
-TAccessibilityObserver* SetAccessibilityObserver(TAccessibilityObserver* o);
-TAccessibilityObserver* AccessibilityObserver();
+MIRX_PLATFORM_EXPORT TAccessibilityObserver* SetAccessibilityObserver(TAccessibilityObserver* o);
+MIRX_PLATFORM_EXPORT TAccessibilityObserver* AccessibilityObserver();
 // Passes the change on to the observer, if there is one.
-void NotifyAccessible(TControl& control, TAccessibleChange change);
+MIRX_PLATFORM_EXPORT void NotifyAccessible(TControl& control, TAccessibleChange change);
 
 // Milliseconds of a steady clock, for spacing value notifications. Tests may replace the
 // clock (none restores the steady clock); ResetAccessibility restores it and drops the
 // observer.
 using TAccessibleClock = int64_t (*)();
-void SetAccessibleClock(TAccessibleClock clock);
-int64_t AccessibleNow();
-void ResetAccessibility();
+MIRX_PLATFORM_EXPORT void SetAccessibleClock(TAccessibleClock clock);
+MIRX_PLATFORM_EXPORT int64_t AccessibleNow();
+MIRX_PLATFORM_EXPORT void ResetAccessibility();
 
 // How far apart value notifications are held while a gesture (a drag) runs.
 inline constexpr int64_t AccessibleValueInterval = 100;
@@ -82,7 +83,7 @@ inline constexpr int64_t AccessibleValueInterval = 100;
 // AccessibleValueInterval old; a held change goes out with the next one that may, or when
 // the gesture ends. A gesture's last value is therefore always announced, and no value is
 // announced twice.
-class TValueAnnouncer {
+class MIRX_PLATFORM_EXPORT TValueAnnouncer {
  public:
   explicit TValueAnnouncer(TControl& control) : control_(control) {}
   void changed(bool inGesture);
@@ -99,11 +100,11 @@ class TValueAnnouncer {
 // The controls a screen reader finds in window, bottom of the stacking first: the windowless
 // ones in painting order, then the windowed ones (which lie above them) in theirs. Hidden
 // controls are left out.
-std::vector<TControl*> AccessibleChildren(const TWinControl& window);
+MIRX_PLATFORM_EXPORT std::vector<TControl*> AccessibleChildren(const TWinControl& window);
 // The topmost of AccessibleChildren(window) whose rectangle holds p (client coordinates).
-TControl* AccessibleChildAt(const TWinControl& window, TPoint p);
+MIRX_PLATFORM_EXPORT TControl* AccessibleChildAt(const TWinControl& window, TPoint p);
 // The control's rectangle in the client coordinates of its top window. The backend adds the
 // window's place on the screen.
-TRect AccessibleRect(const TControl& control);
+MIRX_PLATFORM_EXPORT TRect AccessibleRect(const TControl& control);
 
 }  // namespace mirx

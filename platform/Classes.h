@@ -8,11 +8,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "mirx/PlatformExport.h"
 #include "platform/Properties.h"
 
 namespace mirx {
 
-class TObject {
+class MIRX_PLATFORM_EXPORT TObject {
  public:
   virtual ~TObject() = default;
   // The class name as stored layouts and error messages spell it.
@@ -20,12 +21,12 @@ class TObject {
 };
 
 // The layer's error type; its message is what the error box shows.
-class Exception : public std::runtime_error {
+class MIRX_PLATFORM_EXPORT Exception : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
-class EInvalidOperation : public Exception {
+class MIRX_PLATFORM_EXPORT EInvalidOperation : public Exception {
  public:
   using Exception::Exception;
 };
@@ -54,7 +55,7 @@ enum TComponentStateFlag : uint32_t {
 
 // A component belongs to its owner, which frees it unless it is freed first. Freeing a
 // component frees the components it owns, last first, and takes it off its owner's list.
-class TComponent : public TObject {
+class MIRX_PLATFORM_EXPORT TComponent : public TObject {
  public:
   explicit TComponent(TComponent* owner);
   ~TComponent() override;

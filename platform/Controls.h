@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "mirx/PlatformExport.h"
 #include "platform/Accessibility.h"
 #include "platform/Classes.h"
 #include "platform/Graphics.h"
@@ -49,7 +50,7 @@ inline constexpr TKey VK_RIGHT = 0x27;
 inline constexpr TKey VK_DOWN = 0x28;
 
 // One event of a mouse wheel or of two-finger scrolling on a touchpad.
-struct TWheelDelta {
+struct MIRX_PLATFORM_EXPORT TWheelDelta {
   // Eighths of a degree, 120 to a notch of a common mouse wheel. y > 0: the wheel turned
   // away from the user; x > 0: a horizontal wheel turned to the left.
   TPoint angle;
@@ -75,7 +76,7 @@ inline constexpr TCursor crHourGlass = -11;
 
 enum THelpType : uint8_t { htKeyword, htContext };
 
-struct TMessage {
+struct MIRX_PLATFORM_EXPORT TMessage {
   uint32_t Msg = 0;
   intptr_t WParam = 0;
   intptr_t LParam = 0;
@@ -88,7 +89,7 @@ inline constexpr uint32_t CM_MOUSELEAVE = CM_BASE + 20;
 
 class TWinControl;
 
-class TControl : public TComponent {
+class MIRX_PLATFORM_EXPORT TControl : public TComponent {
  public:
   explicit TControl(TComponent* owner);
   ~TControl() override;
@@ -243,7 +244,7 @@ class TControl : public TComponent {
 // The canvas of a windowless control: it draws on the parent's surface within the
 // control's rectangle. It works outside painting too, needs a parent and ignores the
 // visible flag.
-class TControlCanvas : public TCanvas {
+class MIRX_PLATFORM_EXPORT TControlCanvas : public TCanvas {
  public:
   explicit TControlCanvas(TControl& control) : control_(control) {}
   const char* ClassName() const override { return "TControlCanvas"; }
@@ -260,7 +261,7 @@ class TControlCanvas : public TCanvas {
 };
 
 // The base of windowless controls.
-class TGraphicControl : public TControl {
+class MIRX_PLATFORM_EXPORT TGraphicControl : public TControl {
  public:
   explicit TGraphicControl(TComponent* owner);
   ~TGraphicControl() override;
@@ -281,7 +282,7 @@ class TGraphicControl : public TControl {
 // A control that is a window: it parents other controls. Its surface is an in-memory
 // 32-bit image of its client area on which the windowless children are drawn; the backend
 // puts it on the screen.
-class TWinControl : public TControl {
+class MIRX_PLATFORM_EXPORT TWinControl : public TControl {
  public:
   explicit TWinControl(TComponent* owner);
   ~TWinControl() override;  // frees the controls it parents, last first

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "mirx/PlatformExport.h"
 #include "platform/Controls.h"
 #include "platform/Properties.h"
 #include "platform/Registry.h"
@@ -54,7 +55,7 @@ void addFontProperties(PropertyTable& t) {
 // BeforeDestruction runs while the derived class still exists: it hides the window, then
 // calls OnDestroy with every component still alive. The destructor then destroys the
 // remaining children and the window.
-class TForm : public TWinControl {
+class MIRX_PLATFORM_EXPORT TForm : public TWinControl {
  public:
   explicit TForm(TComponent* owner);
   ~TForm() override;
@@ -142,7 +143,7 @@ class TForm : public TWinControl {
 
 // The application object: forms it owns, the message loop and the error handling of
 // everything that comes in from the window system.
-class TApplication : public TComponent {
+class MIRX_PLATFORM_EXPORT TApplication : public TComponent {
  public:
   explicit TApplication(TComponent* owner);
   ~TApplication() override;
@@ -192,6 +193,6 @@ class TApplication : public TComponent {
   bool initialized_ = false;
 };
 
-extern TApplication* Application;
+MIRX_PLATFORM_EXPORT extern TApplication* Application;
 
 }  // namespace mirx

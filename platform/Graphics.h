@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "mirx/PlatformExport.h"
 #include "platform/Classes.h"
 #include "platform/Limits.h"
 #include "platform/Types.h"
@@ -15,7 +16,7 @@
 namespace mirx {
 
 // The colour names that stored layouts may use for TColor properties.
-const std::vector<PropIdent>& ColorIdents();
+MIRX_PLATFORM_EXPORT const std::vector<PropIdent>& ColorIdents();
 
 enum TPenStyle : uint8_t { psSolid, psClear };
 // pmCopy paints the pen colour; pmNot inverts what is there; pmXor combines with it.
@@ -29,7 +30,7 @@ inline constexpr TFontCharset ANSI_CHARSET = 0;
 inline constexpr TFontCharset DEFAULT_CHARSET = 1;
 
 // Pen, brush and font report each change through OnChange.
-class TGraphicsObject : public TObject {
+class MIRX_PLATFORM_EXPORT TGraphicsObject : public TObject {
  public:
   TNotifyEvent OnChange;
 
@@ -37,7 +38,7 @@ class TGraphicsObject : public TObject {
   void changed() { OnChange(this); }
 };
 
-class TPen : public TGraphicsObject {
+class MIRX_PLATFORM_EXPORT TPen : public TGraphicsObject {
  public:
   const char* ClassName() const override { return "TPen"; }
   TColor Color() const { return color_; }
@@ -57,7 +58,7 @@ class TPen : public TGraphicsObject {
   TPenMode mode_ = pmCopy;
 };
 
-class TBrush : public TGraphicsObject {
+class MIRX_PLATFORM_EXPORT TBrush : public TGraphicsObject {
  public:
   const char* ClassName() const override { return "TBrush"; }
   TColor Color() const { return color_; }
@@ -72,7 +73,7 @@ class TBrush : public TGraphicsObject {
 
 // Height < 0 is the character height in pixels without internal leading; height > 0 is
 // the cell height, internal leading included. Size is in points at 96 pixels per inch.
-class TFont : public TGraphicsObject {
+class MIRX_PLATFORM_EXPORT TFont : public TGraphicsObject {
  public:
   const char* ClassName() const override { return "TFont"; }
   const std::string& Name() const { return name_; }
@@ -106,7 +107,7 @@ class TBitmap;
 
 // Where a canvas draws: a pixel buffer (0x00RRGGBB), the canvas origin in it and the
 // rectangles, in buffer coordinates, outside which nothing is painted.
-struct TCanvasTarget {
+struct MIRX_PLATFORM_EXPORT TCanvasTarget {
   uint32_t* bits = nullptr;
   int width = 0;
   int height = 0;
@@ -118,7 +119,7 @@ struct TCanvasTarget {
 
 // Lines paint their start point and not their end point, whichever way they run. Fill and
 // rectangle exclude the right and bottom edges. Every operation clips to its target.
-class TCanvas : public TObject {
+class MIRX_PLATFORM_EXPORT TCanvas : public TObject {
  public:
   TCanvas();
   ~TCanvas() override;
@@ -171,7 +172,7 @@ enum TPixelFormat : uint8_t { pfDevice, pf24bit, pf32bit };
 // allocation when it does not grow; the content after a resize is unspecified. A size
 // beyond kMaxControlExtent a side or kMaxSurfacePixels in all throws EInvalidOperation and
 // leaves the bitmap as it was.
-class TBitmap : public TObject {
+class MIRX_PLATFORM_EXPORT TBitmap : public TObject {
  public:
   TBitmap();
   ~TBitmap() override;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "mirx/PlatformExport.h"
 #include "platform/Controls.h"
 #include "platform/Types.h"
 
@@ -23,7 +24,7 @@ namespace mirx {
 //
 // The backend calls in with raw events in a window's client coordinates and mirrors what
 // comes out (the cursor); the decisions are all made here.
-class TInput {
+class MIRX_PLATFORM_EXPORT TInput {
  public:
   TControl* CaptureControl() const { return capture_; }
   void setCaptureControl(TControl* c) { capture_ = c; }
@@ -110,6 +111,6 @@ class TInput {
 };
 
 // The process's input state.
-TInput& Input();
+MIRX_PLATFORM_EXPORT TInput& Input();
 
 }  // namespace mirx

@@ -26,6 +26,7 @@
 #include <string>
 #include <string_view>
 
+#include "mirx/PlatformExport.h"
 #include "platform/Classes.h"
 #include "platform/Registry.h"
 
@@ -33,7 +34,7 @@ namespace mirx {
 
 // A malformed or unusable layout. line() and column() are 1-based positions in the text, or
 // 0 when the error has no place in it (an error of the writer).
-class ELayoutError : public Exception {
+class MIRX_PLATFORM_EXPORT ELayoutError : public Exception {
  public:
   ELayoutError(int line, int column, const std::string& what);
   int line() const { return line_; }
@@ -73,7 +74,8 @@ inline constexpr int kLayoutMaxComponents = 10000;          // components one la
 // done as the loading state ends, the root first, then the created components in the
 // order of the text. An error there is thrown once every component has left the loading
 // state; the components stay built.
-void ReadLayout(TComponent& root, const THandlerRegistry& handlers, std::string_view text);
+MIRX_PLATFORM_EXPORT void ReadLayout(TComponent& root, const THandlerRegistry& handlers,
+                                     std::string_view text);
 
 // Writes root and the components it owns: a control's block stands inside the block of its
 // parent, other components inside root's block. Every published property that can be set
@@ -83,6 +85,7 @@ void ReadLayout(TComponent& root, const THandlerRegistry& handlers, std::string_
 // that root again gives the same text. Throws ELayoutError (line 0) for state the text
 // cannot hold: a name that is not an identifier, a control of root whose parent is outside
 // the layout, or an enum or set value without idents for it.
-std::string WriteLayout(const TComponent& root, const THandlerRegistry& handlers);
+MIRX_PLATFORM_EXPORT std::string WriteLayout(const TComponent& root,
+                                             const THandlerRegistry& handlers);
 
 }  // namespace mirx

@@ -11,6 +11,8 @@
 #include <variant>
 #include <vector>
 
+#include "mirx/PlatformExport.h"
+
 namespace mirx {
 
 class TComponent;
@@ -24,14 +26,14 @@ enum class PropKind {
   Event,  // a handler, stored by name
 };
 
-struct PropIdent {
+struct MIRX_PLATFORM_EXPORT PropIdent {
   std::string name;
   int64_t value;
 };
 
 using PropValue = std::variant<int64_t, bool, std::string>;
 
-struct PropInfo {
+struct MIRX_PLATFORM_EXPORT PropInfo {
   std::string name;
   PropKind kind = PropKind::Integer;
   std::string typeName;
@@ -50,7 +52,7 @@ struct PropInfo {
   const PropIdent* findIdent(int64_t value) const;
 };
 
-class PropertyTable {
+class MIRX_PLATFORM_EXPORT PropertyTable {
  public:
   PropertyTable() = default;
   PropertyTable& add(PropInfo info);
@@ -64,7 +66,7 @@ class PropertyTable {
   std::vector<PropInfo> props_;
 };
 
-bool sameIdentifier(const std::string& a, const std::string& b);
+MIRX_PLATFORM_EXPORT bool sameIdentifier(const std::string& a, const std::string& b);
 
 namespace propdetail {
 template <class C, class G>

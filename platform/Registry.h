@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "mirx/PlatformExport.h"
 #include "platform/Classes.h"
 #include "platform/Types.h"
 
@@ -16,16 +17,17 @@ namespace mirx {
 using TComponentFactory = TComponent* (*)(TComponent* owner);
 
 // Registers a class under its name; registering a name again replaces the factory.
-void RegisterComponentClass(const std::string& className, TComponentFactory factory);
+MIRX_PLATFORM_EXPORT void RegisterComponentClass(const std::string& className,
+                                                 TComponentFactory factory);
 template <class T>
 void RegisterComponentClass(const std::string& className) {
   RegisterComponentClass(className, [](TComponent* owner) -> TComponent* { return new T(owner); });
 }
 // The factory for a class name (case-insensitive), or none.
-TComponentFactory FindComponentClass(const std::string& className);
+MIRX_PLATFORM_EXPORT TComponentFactory FindComponentClass(const std::string& className);
 
 // A form's handlers, each an event slot bound to the form and registered under its name.
-class THandlerRegistry {
+class MIRX_PLATFORM_EXPORT THandlerRegistry {
  public:
   template <auto M, class C>
   void add(const std::string& name, C* object) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "mirx/PlatformExport.h"
 #include "platform/Controls.h"
 #include "platform/Forms.h"
 
@@ -17,7 +18,7 @@ class ButtonPeer;
 // A caption drawn in the label's font on its parent's colour. With AutoSize (the default)
 // the label takes the size of its caption's text whenever the caption or font changes, and
 // keeps its top-left corner.
-class TLabel : public TGraphicControl {
+class MIRX_PLATFORM_EXPORT TLabel : public TGraphicControl {
  public:
   explicit TLabel(TComponent* owner);
   const char* ClassName() const override { return "TLabel"; }
@@ -46,7 +47,7 @@ class TLabel : public TGraphicControl {
 
 // A push button: a native window of its own above the form's windowless controls, with
 // keyboard focus and activation by the space key. Its font follows the form's unless set.
-class TButton : public TWinControl {
+class MIRX_PLATFORM_EXPORT TButton : public TWinControl {
  public:
   explicit TButton(TComponent* owner);
   ~TButton() override;
@@ -85,6 +86,6 @@ class TButton : public TWinControl {
 
 // Registers TForm, TLabel and TButton in the class registry. TApplication::Initialize calls
 // it; calling it again does no harm.
-void RegisterStandardClasses();
+MIRX_PLATFORM_EXPORT void RegisterStandardClasses();
 
 }  // namespace mirx

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "mirx/PlatformExport.h"
+
 namespace mirx {
 
 // Colour values are laid out 0x00BBGGRR, red in the low byte. Values with the high bit set
@@ -52,13 +54,13 @@ constexpr int AddClamped(int a, int64_t b) {
   return static_cast<int>(sum);
 }
 
-struct TPoint {
+struct MIRX_PLATFORM_EXPORT TPoint {
   int X = 0;
   int Y = 0;
   friend bool operator==(const TPoint&, const TPoint&) = default;
 };
 
-struct TSize {
+struct MIRX_PLATFORM_EXPORT TSize {
   int cx = 0;
   int cy = 0;
   friend bool operator==(const TSize&, const TSize&) = default;
@@ -66,7 +68,7 @@ struct TSize {
 
 // A rectangle whose right and bottom edges are exclusive. Arithmetic on its edges stops at
 // the ends of the range of int.
-struct TRect {
+struct MIRX_PLATFORM_EXPORT TRect {
   int Left = 0;
   int Top = 0;
   int Right = 0;

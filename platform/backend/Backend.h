@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "mirx/PlatformExport.h"
 #include "platform/Graphics.h"
 #include "platform/Types.h"
 #include "platform/backend/ButtonPeer.h"
@@ -19,7 +20,7 @@ class TButton;
 
 namespace backend {
 
-class Backend {
+class MIRX_PLATFORM_EXPORT Backend {
  public:
   virtual ~Backend() = default;
 
@@ -57,12 +58,12 @@ class Backend {
 
 // Makes b the backend of the layer (nullptr removes it). The backend must stay alive for as
 // long as anything may use it; installing is done once, at start, before any form exists.
-void install(Backend* b);
+MIRX_PLATFORM_EXPORT void install(Backend* b);
 // Whether a backend is installed.
-bool installed();
+MIRX_PLATFORM_EXPORT bool installed();
 // The installed backend. Throws Exception when there is none: the program links no backend
 // (with CMake, link Mirx::qt).
-Backend& current();
+MIRX_PLATFORM_EXPORT Backend& current();
 
 }  // namespace backend
 

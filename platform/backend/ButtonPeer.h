@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "mirx/PlatformExport.h"
 #include "platform/Controls.h"
 #include "platform/Graphics.h"
 #include "platform/Types.h"
@@ -15,7 +16,7 @@ namespace backend {
 class FormPeer;
 
 // A push button: a native child window of its form's window.
-class ButtonPeer {
+class MIRX_PLATFORM_EXPORT ButtonPeer {
  public:
   virtual ~ButtonPeer() = default;
   // The window to live in, or none (the button is then not shown).

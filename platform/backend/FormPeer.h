@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "mirx/PlatformExport.h"
 #include "platform/Controls.h"
 #include "platform/Types.h"
 
@@ -14,7 +15,7 @@ namespace mirx {
 namespace backend {
 
 // The top-level window of a form. Its client area shows the form's surface.
-class FormPeer {
+class MIRX_PLATFORM_EXPORT FormPeer {
  public:
   virtual ~FormPeer() = default;
   // Outer frame bounds; the client area is the frame less frameExtra().

@@ -5,15 +5,17 @@
 #include <exception>
 #include <stdexcept>
 
+#include "mirx/PlatformExport.h"
+
 namespace mirx {
 
 namespace backend {
 
 // Receives the errors that guarded() catches (the application installs its handler).
-void setErrorHandler(void (*handler)(const std::exception&));
+MIRX_PLATFORM_EXPORT void setErrorHandler(void (*handler)(const std::exception&));
 
 // Passes an error to the error handler; errors escaping the handler go to standard error.
-void reportError(const std::exception& e) noexcept;
+MIRX_PLATFORM_EXPORT void reportError(const std::exception& e) noexcept;
 
 // Runs f, stopping any error before it reaches the window system's code.
 template <class F>

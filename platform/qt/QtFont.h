@@ -4,12 +4,13 @@
 
 #include <QFont>
 
+#include "mirx/QtExport.h"
 #include "platform/Graphics.h"
 
 namespace mirx {
 
 namespace backend {
-QFont qtFont(const TFont& font);
+MIRX_QT_EXPORT QFont qtFont(const TFont& font);
 }
 
 }  // namespace mirx

@@ -3,11 +3,13 @@
 // runs; calling this again does nothing.
 #pragma once
 
+#include "mirx/QtExport.h"
+
 namespace mirx {
 
 namespace backend {
 
-void installQtBackend();
+MIRX_QT_EXPORT void installQtBackend();
 
 }  // namespace backend
 

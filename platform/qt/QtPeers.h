@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "mirx/QtExport.h"
+
 namespace mirx {
 
 class TForm;
@@ -14,11 +16,11 @@ class TButton;
 namespace backend {
 
 // The form's top-level widget; its rectangle is the form's client area.
-QWidget* widgetOf(const TForm& form);
+MIRX_QT_EXPORT QWidget* widgetOf(const TForm& form);
 // The button's native push button.
-QPushButton* widgetOf(const TButton& button);
+MIRX_QT_EXPORT QPushButton* widgetOf(const TButton& button);
 // The form whose window widget object is, or none.
-TForm* formOfWidget(const QObject* object);
+MIRX_QT_EXPORT TForm* formOfWidget(const QObject* object);
 
 }  // namespace backend
 

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 // A program outside the project that uses the installed package: it creates a wheel on a
-// window surface, turns it and checks that the picture reached the surface.
-#include <control/mirxRotationBtn.h>
-#include <platform/Controls.h>
+// window surface, turns it and checks that the picture reached the surface, and that it runs
+// with the library version its headers name.
+#include <mirx/Version.h>
+#include <mirx/control/mirxRotationBtn.h>
+#include <mirx/platform/Controls.h>
 
 #include <cstdio>
+#include <cstring>
 
 using namespace mirx;
 
@@ -25,6 +28,10 @@ int main() {
   wheel->MouseMove(0, 5, 70);
   // Row 60 of the wheel is its centre; the bevel's dark grey top-left corner is at (10, 10).
   const TColor corner = window.Surface().pixel(10, 10);
-  std::printf("position %d, changes %d, corner %06X\n", wheel->position(), changes, corner);
-  return wheel->position() == 3 && changes == 1 && corner == 0x404040 ? 0 : 1;
+  std::printf("mirx %s (headers %s): position %d, changes %d, corner %06X\n", LibraryVersion(),
+              VersionString, wheel->position(), changes, corner);
+  return wheel->position() == 3 && changes == 1 && corner == 0x404040 &&
+                 std::strcmp(LibraryVersion(), VersionString) == 0
+             ? 0
+             : 1;
 }
