@@ -51,11 +51,10 @@ cmake --install "$build" --prefix "$scratch/static" >/dev/null
 find "$scratch/static" -name 'libmirx_*.so*' | grep -q . && fail "static install holds shared libraries"
 consumers "$scratch/static" static
 
-# The shared install: the libraries alone, built anew.
+# The shared install, built anew without tests and benchmarks.
 cmake -S "$source_dir" -B "$scratch/shared-build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DBUILD_SHARED_LIBS=ON -DMIRX_TESTS=OFF -DMIRX_BENCHMARKS=OFF >/dev/null
-cmake --build "$scratch/shared-build" --target mirx_platform mirx_qt mirx_control \
-  mirx_qt_start mirx_control_start >/dev/null
+cmake --build "$scratch/shared-build" >/dev/null
 cmake --install "$scratch/shared-build" --prefix "$scratch/shared" >/dev/null
 libdir="$(dirname "$(find "$scratch/shared" -name 'libmirx_platform.so' | head -n1)")"
 version="$(sed -n 's/^#define MIRX_VERSION_STRING "\(.*\)"$/\1/p' "$scratch/shared/include/mirx/Version.h")"
