@@ -11,8 +11,8 @@ install(TARGETS mirx_platform mirx_qt mirx_qt_start mirx_control mirx_control_st
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # Headers keep their places in the tree, under mirx/: <mirx/platform/Forms.h>,
-# <mirx/control/mirxRotationBtn.h>. The Qt backend's own headers stay inside the library
-# but for installing it by hand and the Qt widgets behind forms and buttons.
+# <mirx/control/mirxRotationBtn.h>. Of the Qt backend's headers only those for installing it
+# by hand, the Qt widgets behind forms and buttons, and accessibility for other hosts.
 set(mirx_include "${CMAKE_INSTALL_INCLUDEDIR}/mirx")
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/platform/" DESTINATION "${mirx_include}/platform"
   FILES_MATCHING PATTERN "*.h"
@@ -22,6 +22,7 @@ install(FILES
   "${PROJECT_SOURCE_DIR}/platform/qt/QtInstall.h"
   "${PROJECT_SOURCE_DIR}/platform/qt/QtPeers.h"
   "${PROJECT_SOURCE_DIR}/platform/qt/QtFont.h"
+  "${PROJECT_SOURCE_DIR}/platform/qt/QtAccessible.h"
   DESTINATION "${mirx_include}/platform/qt")
 install(FILES "${PROJECT_SOURCE_DIR}/control/mirxRotationBtn.h" DESTINATION "${mirx_include}/control")
 get_property(mirx_export_headers GLOBAL PROPERTY MIRX_EXPORT_HEADERS)

@@ -30,6 +30,8 @@ function(mirx_library target)
     POSITION_INDEPENDENT_CODE ON
     VERSION ${PROJECT_VERSION}
     SOVERSION ${PROJECT_VERSION_MAJOR}
+    # Installed side by side, the shared libraries find each other.
+    INSTALL_RPATH "$ORIGIN"
     # A shared library exports what its export macro marks, nothing else.
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)

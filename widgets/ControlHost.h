@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "mirx/WidgetsExport.h"
 #include "platform/Controls.h"
 
 namespace mirx {
@@ -19,7 +20,7 @@ namespace mirx {
 // leave, cancel when the window loses activation), in device pixels. Moves while no button is
 // held reach the control too, as the layer expects. The control holds the layer's keyboard
 // focus exactly while the widget has Qt's.
-class ControlHost : public QWidget {
+class MIRX_WIDGETS_EXPORT ControlHost : public QWidget {
   Q_OBJECT
 
  public:

@@ -7,6 +7,7 @@
 #include <QSize>
 #include <QTimer>
 
+#include "mirx/WidgetsExport.h"
 #include "widgets/ControlHost.h"
 
 class QLabel;
@@ -29,7 +30,7 @@ class TObject;
 //
 // Integer properties are clamped to their range on writing; a write that changes nothing
 // emits nothing.
-class ThumbWheel : public ControlHost {
+class MIRX_WIDGETS_EXPORT ThumbWheel : public ControlHost {
   Q_OBJECT
   // Vertical wheels turn up and down, horizontal ones left and right. Default Qt::Vertical.
   Q_PROPERTY(Qt::Orientation orientation READ orientation WRITE setOrientation)

@@ -4,6 +4,8 @@
 
 #include <QAccessibleWidget>
 
+#include "mirx/WidgetsExport.h"
+
 namespace mirx {
 
 class ThumbWheel;
@@ -11,7 +13,8 @@ class ThumbWheel;
 // Role slider; name from accessibleName, else the tool tip, else the object name; value text
 // the decimal position. Setting the value turns the wheel as a user would (clamped to
 // 0..maximum, positionChanged emitted).
-class ThumbWheelAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+class MIRX_WIDGETS_EXPORT ThumbWheelAccessible : public QAccessibleWidget,
+                                                 public QAccessibleValueInterface {
  public:
   explicit ThumbWheelAccessible(QWidget* w);
 

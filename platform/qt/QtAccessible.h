@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 
+#include "mirx/QtExport.h"
 #include "platform/Accessibility.h"
 
 class QWidget;
@@ -22,13 +23,13 @@ namespace backend {
 
 // Installs the interface factory for form windows and listens to the layer's accessibility
 // changes. Calling it again does nothing.
-void installAccessibility();
+MIRX_QT_EXPORT void installAccessibility();
 
 // Qt's role, state and texts for a control, from its accessibility queries.
-QAccessible::Role qtRole(const TControl& c);
-QAccessible::State qtState(const TControl& c);
+MIRX_QT_EXPORT QAccessible::Role qtRole(const TControl& c);
+MIRX_QT_EXPORT QAccessible::State qtState(const TControl& c);
 // Name, Value (the value's text), Description (the hint, when it is not the name already).
-QString qtText(const TControl& c, QAccessible::Text t);
+MIRX_QT_EXPORT QString qtText(const TControl& c, QAccessible::Text t);
 
 // The value interface of a control that holds a value: minimum, maximum, step and current
 // from TControl::accessibleValue, and setting through TControl::setAccessibleValue. A value
@@ -36,7 +37,7 @@ QString qtText(const TControl& c, QAccessible::Text t);
 // raised while the control turns are reported through the backend's error guard, never
 // passed into Qt. An interface that serves a control (a windowless one here, a QWidget host
 // elsewhere) inherits it and names the control.
-class ControlValueInterface : public QAccessibleValueInterface {
+class MIRX_QT_EXPORT ControlValueInterface : public QAccessibleValueInterface {
  public:
   QVariant currentValue() const override;
   void setCurrentValue(const QVariant& value) override;
@@ -52,13 +53,13 @@ class ControlValueInterface : public QAccessibleValueInterface {
 // The interface of a control: the form's own for a form, the native button's for a button,
 // the windowless control's for others (made on first use and kept until the control leaves
 // its parent). None for a control that has no window to live in.
-QAccessibleInterface* accessibleInterfaceOf(TControl& c);
+MIRX_QT_EXPORT QAccessibleInterface* accessibleInterfaceOf(TControl& c);
 
 // Where the bridge's events go. By default they go to Qt, which passes them to a screen reader
 // while one listens; a sink receives every event instead, listening or not. For tests on
 // platforms without an accessibility bridge. Returns the sink it replaces.
 using AccessibleEventSink = void (*)(QAccessibleEvent* event);
-AccessibleEventSink setAccessibleEventSink(AccessibleEventSink sink);
+MIRX_QT_EXPORT AccessibleEventSink setAccessibleEventSink(AccessibleEventSink sink);
 
 }  // namespace backend
 

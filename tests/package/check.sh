@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: MIT
 # Installs the project into scratch prefixes and builds the consumers against the installed
 # package: with CMake against a static install (the given build) and a shared one (built here
-# with BUILD_SHARED_LIBS=ON), and with pkg-config against both. Checks the shared libraries'
-# SONAMEs and that they export the public API and not the backend's internals.
+# with BUILD_SHARED_LIBS=ON, the tests linked against it), and with pkg-config against both.
+# Checks the shared libraries' SONAMEs and that they export the public API and not the
+# backend's internals.
 # Usage: check.sh <build-dir> <scratch-dir>
 set -euo pipefail
 build="$1"
@@ -44,6 +45,11 @@ consumers() {
       $(PKG_CONFIG_PATH="$pc" pkg-config --cflags --libs mirx)
     LD_LIBRARY_PATH="$(dirname "$pc")" run "$label, pkg-config: $program" "$scratch/$label-pc/$program"
   done
+  # shellcheck disable=SC2046
+  c++ -std=c++20 "$here/widgets_consumer.cpp" -o "$scratch/$label-pc/widgets_consumer" \
+    $(PKG_CONFIG_PATH="$pc" pkg-config --cflags --libs mirx-widgets)
+  LD_LIBRARY_PATH="$(dirname "$pc")" run "$label, pkg-config: widgets consumer" \
+    "$scratch/$label-pc/widgets_consumer"
 }
 
 # The static install: the build the tests run from.
@@ -51,30 +57,31 @@ cmake --install "$build" --prefix "$scratch/static" >/dev/null
 find "$scratch/static" -name 'libmirx_*.so*' | grep -q . && fail "static install holds shared libraries"
 consumers "$scratch/static" static
 
-# The shared install, built anew without tests and benchmarks.
+# The shared install, built anew. The tests are built too, not run: each one links only what
+# the shared libraries export, so an unmarked public function fails here.
 cmake -S "$source_dir" -B "$scratch/shared-build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DBUILD_SHARED_LIBS=ON -DMIRX_TESTS=OFF -DMIRX_BENCHMARKS=OFF >/dev/null
+  -DBUILD_SHARED_LIBS=ON -DMIRX_TESTS=ON -DMIRX_BENCHMARKS=OFF >/dev/null
 cmake --build "$scratch/shared-build" >/dev/null
 cmake --install "$scratch/shared-build" --prefix "$scratch/shared" >/dev/null
 libdir="$(dirname "$(find "$scratch/shared" -name 'libmirx_platform.so' | head -n1)")"
 version="$(sed -n 's/^#define MIRX_VERSION_STRING "\(.*\)"$/\1/p' "$scratch/shared/include/mirx/Version.h")"
 major="${version%%.*}"
-for lib in platform qt control; do
+for lib in platform qt control widgets; do
   file="$libdir/libmirx_$lib.so.$version"
   [[ -f "$file" ]] || fail "no $file"
   soname="$(readelf -d "$file" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')"
   [[ "$soname" == "libmirx_$lib.so.$major" ]] || fail "libmirx_$lib has SONAME '$soname'"
 done
 exported() { nm -DC --defined-only "$libdir/libmirx_$1.so" | sed -n 's/^[0-9a-f]* [A-Za-z] //p'; }
-# The Qt library exports its installation and the widgets behind forms and buttons, nothing
-# of the backend object, the windows' classes or the conversions.
-# (Typeinfo of the backend interfaces and instances of standard templates are weak copies
-# every library carries.)
-qt_api="$(exported qt | grep '^mirx::' | sed 's/(.*//' | sort -u | tr '\n' ' ')"
-[[ "$qt_api" == "mirx::backend::installQtBackend mirx::backend::qtFont mirx::backend::widgetOf " ]] ||
-  fail "libmirx_qt exports: $qt_api"
-grep -E 'backend::QtBackend|FormWidget|PeerImpl|toQRect|ensureQtApplication' <<<"$(exported qt)" &&
-  fail "libmirx_qt exports the backend's internals"
+# The Qt library exports its installation, the widgets behind forms and buttons and the
+# accessibility helpers; nothing of the backend object, the windows' classes or the
+# conversions.
+qt_api="$(exported qt)"
+for name in installQtBackend widgetOf formOfWidget qtFont accessibleInterfaceOf; do
+  grep -q "^mirx::backend::$name(" <<<"$qt_api" || fail "libmirx_qt does not export $name"
+done
+grep -E 'backend::QtBackend|FormWidget|PeerImpl|backend::toQRect|ensureQtApplication|windowWidget' \
+  <<<"$qt_api" && fail "libmirx_qt exports the backend's internals"
 platform_api="$(exported platform)"
 grep -q '^mirx::ReadLayout(' <<<"$platform_api" || fail "libmirx_platform does not export ReadLayout"
 grep -q '^mirx::TForm::TForm(' <<<"$platform_api" || fail "libmirx_platform does not export TForm"
