@@ -80,6 +80,43 @@ class WheelInputTest : public ::testing::Test {
   Probe probe;
 };
 
+// ---- the properties ----
+
+// Every input feature is off on a new wheel, and each is a published property that stored
+// layouts read and write.
+TEST_F(WheelInputTest, InputPropertiesAreOffByDefaultAndPublished) {
+  TMirxRotationBtn* w = addWheel();
+  EXPECT_FALSE(w->TabStop());
+  EXPECT_EQ(w->pagesize(), 0);
+  EXPECT_EQ(w->wheelMode(), wmNever);
+  EXPECT_FALSE(w->fineCoarse());
+  EXPECT_FALSE(w->escapeCancels());
+  EXPECT_FALSE(TMirxRotationBtn(nullptr).onDragBegin());
+  const PropertyTable& t = w->publishedProperties();
+  const std::pair<const char*, PropValue> writes[] = {
+      {"TabStop", PropValue(true)},         {"TabOrder", PropValue(int64_t{7})},
+      {"pagesize", PropValue(int64_t{25})}, {"wheelMode", PropValue(int64_t{wmFocused})},
+      {"fineCoarse", PropValue(true)},      {"escapeCancels", PropValue(true)},
+  };
+  for (const auto& [name, value] : writes) {
+    const PropInfo* p = t.find(name);
+    ASSERT_NE(p, nullptr) << name;
+    const int paints = probe.paints;
+    p->set(*w, value);
+    EXPECT_EQ(p->get(*w), value) << name;
+    EXPECT_EQ(probe.paints, paints) << name << " does not redraw";
+  }
+  EXPECT_TRUE(w->TabStop());
+  EXPECT_EQ(w->TabOrder(), 7);
+  EXPECT_EQ(w->pageStep(), 25);
+  EXPECT_EQ(w->wheelMode(), wmFocused);
+  EXPECT_TRUE(w->fineCoarse());
+  EXPECT_TRUE(w->escapeCancels());
+  EXPECT_EQ(t.find("wheelMode")->findIdent(wmHover)->name, "wmHover");
+  for (const char* event : {"onDragBegin", "onDragEnd"})
+    EXPECT_EQ(t.find(event)->kind, PropKind::Event) << event;
+}
+
 // ---- keys ----
 
 struct KeyCase {
