@@ -11,8 +11,9 @@ namespace mirx {
 class ThumbWheel;
 
 // Role slider; name from accessibleName, else the tool tip, else the object name; value text
-// the decimal position. Setting the value turns the wheel as a user would (clamped to
-// 0..maximum, positionChanged emitted).
+// the decimal position. Setting the value turns the wheel as a user would (rounded to the
+// nearest whole number, clamped to 0..maximum, positionChanged emitted); a value that is not
+// a number is ignored.
 class MIRX_WIDGETS_EXPORT ThumbWheelAccessible : public QAccessibleWidget,
                                                  public QAccessibleValueInterface {
  public:

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -91,7 +92,14 @@ TEST_F(AccessibleTest, SettingTheValueTurnsTheWheelAsAUserWould) {
   EXPECT_EQ(wheel->position(), 100);
   v->setCurrentValue(-5);
   EXPECT_EQ(wheel->position(), 0);
-  EXPECT_EQ(values, (std::vector<int>{7, 100, 0}));
+  // Values that are not whole are rounded; what is not a number changes nothing.
+  v->setCurrentValue(12.6);
+  EXPECT_EQ(wheel->position(), 13);
+  v->setCurrentValue(std::nan(""));
+  v->setCurrentValue(QStringLiteral("loud"));
+  v->setCurrentValue(1e300);
+  EXPECT_EQ(wheel->position(), 100);
+  EXPECT_EQ(values, (std::vector<int>{7, 100, 0, 13, 100}));
   // A later drag goes on from the set value: 25 pixels up from position 7 is offset 95.
   v->setCurrentValue(7);
   QWindow* win = window->windowHandle();
