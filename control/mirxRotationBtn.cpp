@@ -174,13 +174,19 @@ void TMirxRotationBtn::Redraw() {
     drawSteps(c, W, H, a);
 
   // 9. The host's hook.
+  // The hook may free the wheel; then the redraw ends there.
   if (onButtonPaint_) {
+    TFreeWatch watch(*this);
     struct HookScope {
+      TFreeWatch& watch;
       bool& flag;
-      ~HookScope() { flag = false; }
-    } scope{inHook_};
+      ~HookScope() {
+        if (!watch.freed()) flag = false;
+      }
+    } scope{watch, inHook_};
     inHook_ = true;
     onButtonPaint_(this);
+    if (watch.freed()) return;
   }
 
   // The keyboard focus, inside the bevel, over the hook's drawing.
@@ -376,20 +382,27 @@ bool TMirxRotationBtn::CancelDrag() {
   const bool changed = position_ != pressPosition_;
   FOffset_ = pressOffset_;
   position_ = pressPosition_;
+  // Every handler on the way may free the wheel; it stops where that happens.
+  TFreeWatch watch(*this);
   if (changed) {
     positionChanged();
     if (onChange_) onChange_(this, position_);
+    if (watch.freed()) return true;
   }
   Redraw();
+  if (watch.freed()) return true;
   cancelling_ = true;
   struct Reset {
+    TFreeWatch& watch;
     bool& flag;
-    ~Reset() { flag = false; }
-  } reset{cancelling_};
+    ~Reset() {
+      if (!watch.freed()) flag = false;
+    }
+  } reset{watch, cancelling_};
   TWinControl* window = topWindow();
   if (Input().CaptureControl() == this && window) Input().CancelMode(*window);
   // A drag without the capture (right or middle button) ends here.
-  if (FDragging_) MouseUp(mbLeft, 0, FLastX_, FLastY_);
+  if (!watch.freed() && FDragging_) MouseUp(mbLeft, 0, FLastX_, FLastY_);
   return true;
 }
 
@@ -486,7 +499,12 @@ void TMirxRotationBtn::TurnBy(int32_t pixels) {
   if (low != position_) {
     position_ = low;
     positionChanged();
-    if (onChange_) onChange_(this, position_);
+    if (onChange_) {
+      // The handler may free the wheel; then there is nothing left to redraw.
+      TFreeWatch watch(*this);
+      onChange_(this, position_);
+      if (watch.freed()) return;
+    }
   }
   Redraw();
 }

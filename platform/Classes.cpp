@@ -11,7 +11,23 @@ TComponent::TComponent(TComponent* owner) {
   if (owner) owner->insert(this);
 }
 
+TFreeWatch::TFreeWatch(TComponent& c) : component_(&c), next_(c.watches_) {
+  c.watches_ = this;
+}
+
+TFreeWatch::~TFreeWatch() {
+  if (!component_) return;
+  for (TFreeWatch** w = &component_->watches_; *w; w = &(*w)->next_) {
+    if (*w == this) {
+      *w = next_;
+      return;
+    }
+  }
+}
+
 TComponent::~TComponent() {
+  for (TFreeWatch* w = watches_; w; w = w->next_) w->component_ = nullptr;
+  watches_ = nullptr;
   state_ |= csDestroying;
   while (!components_.empty()) delete components_.back();  // each one leaves the list itself
   if (owner_) owner_->remove(this);

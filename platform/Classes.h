@@ -47,6 +47,25 @@ typename std::vector<T*>::iterator findFromBothEnds(std::vector<T*>& list, const
   return list.end();
 }
 
+class TComponent;
+
+// Tells code that calls out to a handler whether the component was freed meanwhile: make
+// one on the stack before the call, and touch the component afterwards only while freed()
+// is false.
+class MIRX_PLATFORM_EXPORT TFreeWatch {
+ public:
+  explicit TFreeWatch(TComponent& c);
+  ~TFreeWatch();
+  TFreeWatch(const TFreeWatch&) = delete;
+  TFreeWatch& operator=(const TFreeWatch&) = delete;
+  bool freed() const { return component_ == nullptr; }
+
+ private:
+  friend class TComponent;
+  TComponent* component_;
+  TFreeWatch* next_;
+};
+
 enum TComponentStateFlag : uint32_t {
   csLoading = 1u << 0,
   csDesigning = 1u << 1,
@@ -100,7 +119,9 @@ class MIRX_PLATFORM_EXPORT TComponent : public TObject {
   void insert(TComponent* c);
   void remove(TComponent* c);
 
+  friend class TFreeWatch;
   TComponent* owner_ = nullptr;
+  TFreeWatch* watches_ = nullptr;  // the watches on the stack, newest first
   std::vector<TComponent*> components_;
   // The named components of components_, by their name in lower case.
   std::unordered_map<std::string, TComponent*> names_;

@@ -319,10 +319,15 @@ TGraphicControl::TGraphicControl(TComponent* owner) : TControl(owner), canvas_(*
 TGraphicControl::~TGraphicControl() = default;
 
 void TGraphicControl::PaintIn(const std::vector<TRect>& parts) {
+  // Paint may run handlers that free the control.
+  TFreeWatch watch(*this);
   struct Reset {
+    TFreeWatch& watch;
     TControlCanvas& c;
-    ~Reset() { c.setPaintParts(nullptr); }
-  } reset{canvas_};
+    ~Reset() {
+      if (!watch.freed()) c.setPaintParts(nullptr);
+    }
+  } reset{watch, canvas_};
   canvas_.setPaintParts(&parts);
   Paint();
 }
@@ -393,15 +398,19 @@ void TWinControl::InvalidateRect(const TRect& r) {
 
 TRect TWinControl::ProcessPaints() {
   if (invalid_.empty()) return {};
+  // A paint handler may free this window too: from then on nothing of it is touched.
+  TFreeWatch watch(*this);
   struct Guard {
+    TFreeWatch& watch;
     TWinControl& w;
     ~Guard() {
+      if (watch.freed()) return;
       w.painting_ = false;
       if (--w.paintDepth_ > 0) return;
       w.leftWhilePainting_.clear();
       w.freedWhilePainting_.clear();
     }
-  } guard{*this};
+  } guard{watch, *this};
   painting_ = true;
   ++paintDepth_;
   paintParts_.swap(invalid_);
@@ -423,6 +432,7 @@ TRect TWinControl::ProcessPaints() {
     const bool meets = std::any_of(paintParts_.begin(), paintParts_.end(),
                                    [&](const TRect& p) { return p.Intersects(bounds); });
     if (meets) static_cast<TGraphicControl*>(c)->PaintIn(paintParts_);
+    if (watch.freed()) break;
   }
   return painted;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/Forms.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -49,6 +50,7 @@ TForm::TForm(TComponent* owner) : TWinControl(owner) {
 TForm::~TForm() {
   if (!destroyCalled_) BeforeDestruction();
   destroying_ = true;
+  if (Application) Application->formFreed(this);
   if (peer_) peer_->setVisible(false);
   // The children go while the window exists, so native child windows are released by
   // their own controls rather than with the window.
@@ -70,6 +72,12 @@ void TForm::setClientWidth(int w) {
 
 void TForm::setClientHeight(int h) {
   setHeight(h + (peer_ ? peer_->frameExtra().cy : 0));
+}
+
+void TForm::Release() {
+  if (destroyCalled_ || destroying_ || !Application) return;
+  std::vector<TForm*>& list = Application->released_;
+  if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
 }
 
 void TForm::Close() {
@@ -242,9 +250,26 @@ void TApplication::Terminate() {
 
 void TApplication::ProcessMessages() {
   backend::current().processEvents();
+  freeReleased();
+}
+
+void TApplication::freeReleased() {
+  if (backend::entryDepth() > 0) return;
+  // Each form leaves the list as it is freed, also when OnDestroy releases or frees others.
+  while (!released_.empty()) released_.back()->Free();
+}
+
+void TApplication::formFreed(TForm* form) {
+  released_.erase(std::remove(released_.begin(), released_.end(), form), released_.end());
+  if (form == mainForm_) {
+    mainForm_ = nullptr;
+    // The loop would wait for a window that is gone.
+    if (running_) Terminate();
+  }
 }
 
 void TApplication::Idle() {
+  freeReleased();
   backend::guarded([this] {
     TForm* under = nullptr;
     std::optional<TPoint> p;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "mirx/PlatformExport.h"
 #include "platform/Controls.h"
@@ -51,10 +52,13 @@ void addFontProperties(PropertyTable& t) {
 // area (ClientWidth x ClientHeight) shows Surface(), on which the windowless children are
 // drawn, and the windowed children (buttons) lie above it. A new form is hidden.
 //
-// Free a form through its owner (the application at shutdown) or Free(), so that
-// BeforeDestruction runs while the derived class still exists: it hides the window, then
-// calls OnDestroy with every component still alive. The destructor then destroys the
-// remaining children and the window.
+// Free a form through its owner (the application at shutdown), Free(), or, from inside
+// one of its own events or its controls' events, Release(). Each runs BeforeDestruction
+// while the derived class still exists: it hides the window, then calls OnDestroy with
+// every component still alive. The destructor then destroys the remaining children and the
+// window. A form destroyed without them (a form on the stack going out of scope, or a plain
+// delete) runs OnDestroy from ~TForm, when the derived class's members are already gone:
+// a handler that reaches them then works on a half-destroyed object.
 class MIRX_PLATFORM_EXPORT TForm : public TWinControl {
  public:
   explicit TForm(TComponent* owner);
@@ -103,6 +107,11 @@ class MIRX_PLATFORM_EXPORT TForm : public TWinControl {
     BeforeDestruction();
     delete this;
   }
+  // Frees the form once the event being handled is done: the next time the application's
+  // loop waits for events, or at the next ProcessMessages() or Idle() called outside every
+  // event. The safe way for a form's handlers to free it: code still running for the
+  // current event finds the form alive. Releasing again, or freeing it meanwhile, is fine.
+  void Release();
 
   backend::FormPeer* peer() const { return peer_.get(); }
 
@@ -170,10 +179,12 @@ class MIRX_PLATFORM_EXPORT TApplication : public TComponent {
   // Ends the running loop, or the next Run() before it starts.
   void Terminate();
   bool Terminated() const { return terminated_; }
-  // Handles every pending event and returns; does not run Idle().
+  // Handles every pending event and returns; does not run Idle(). Called outside every
+  // event, it then frees the released forms.
   void ProcessMessages();
-  // The work done each time the message queue runs empty: decides which control the
-  // pointer is over (sending enter and leave messages) and sets the cursor shown.
+  // The work done each time the message queue runs empty: frees the released forms, then
+  // decides which control the pointer is over (sending enter and leave messages) and sets
+  // the cursor shown.
   void Idle();
 
   // After Run: frees every form, last created first, each hidden and its OnDestroy run
@@ -186,7 +197,12 @@ class MIRX_PLATFORM_EXPORT TApplication : public TComponent {
   TEvent<TObject*, const std::exception&> OnException;
 
  private:
+  friend class TForm;
   void formCreated(TForm* form);
+  void formFreed(TForm* form);
+  // Frees the released forms, unless an event is being handled.
+  void freeReleased();
+  std::vector<TForm*> released_;
   TForm* mainForm_ = nullptr;
   bool terminated_ = false;
   bool running_ = false;

@@ -153,8 +153,10 @@ void TInput::moveFocus(TControl* c, bool takeFromSystem, TFocusReason reason) {
   TControl* old = focused_;
   focused_ = c;
   if (old) {
+    // Its redraw runs handlers that may free it.
+    TFreeWatch watch(*old);
     old->focusChanged();
-    NotifyAccessible(*old, acBlur);
+    if (!watch.freed()) NotifyAccessible(*old, acBlur);
   }
   // A handler may have moved the focus again; the later move stands.
   if (focused_ != c) return;

@@ -12,6 +12,23 @@ namespace {
 void (*gError)(const std::exception&) = nullptr;
 }
 
+namespace {
+int gEntryDepth = 0;
+}
+
+namespace detail {
+void entryBegins() noexcept {
+  ++gEntryDepth;
+}
+void entryEnds() noexcept {
+  --gEntryDepth;
+}
+}  // namespace detail
+
+int entryDepth() noexcept {
+  return gEntryDepth;
+}
+
 void setErrorHandler(void (*handler)(const std::exception&)) {
   gError = handler;
 }

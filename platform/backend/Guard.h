@@ -17,9 +17,22 @@ MIRX_PLATFORM_EXPORT void setErrorHandler(void (*handler)(const std::exception&)
 // Passes an error to the error handler; errors escaping the handler go to standard error.
 MIRX_PLATFORM_EXPORT void reportError(const std::exception& e) noexcept;
 
+// How many guarded() calls are under way: 0 when no entry from the window system is being
+// handled.
+MIRX_PLATFORM_EXPORT int entryDepth() noexcept;
+
+namespace detail {
+MIRX_PLATFORM_EXPORT void entryBegins() noexcept;
+MIRX_PLATFORM_EXPORT void entryEnds() noexcept;
+}  // namespace detail
+
 // Runs f, stopping any error before it reaches the window system's code.
 template <class F>
 void guarded(F&& f) noexcept {
+  struct Depth {
+    Depth() { detail::entryBegins(); }
+    ~Depth() { detail::entryEnds(); }
+  } depth;
   try {
     f();
   } catch (const std::exception& e) {

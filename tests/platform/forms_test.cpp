@@ -913,3 +913,72 @@ TEST(RegistryTest, FontPropertiesWriteTheFontAndEndParentFont) {
 }
 
 }  // namespace
+
+// ---- freeing a form from its own events ----
+
+// A windowless control whose pointer-move handler releases its form and then goes on
+// using it, the way a handler may after it asked for the form to go.
+class ReleasingControl : public TGraphicControl {
+ public:
+  using TGraphicControl::TGraphicControl;
+  TForm* form = nullptr;
+  bool aliveAfterNestedMessages = false;
+  void MouseMove(TShiftState, int, int) override {
+    form->Release();
+    form->Release();                 // twice: freed once
+    Application->ProcessMessages();  // inside the event: nothing is freed here
+    form->setCaption("still here");  // touches the form after the nested loop
+    aliveAfterNestedMessages = form->Caption() == "still here";
+  }
+};
+
+TEST(ReleaseTest, TheFormGoesOnceTheEventIsDoneWithOnDestroyRunOnce) {
+  Application->Initialize();
+  auto* form = new LoggingForm(Application);
+  std::vector<std::string> log;
+  form->log = &log;
+  form->SetBounds(100, 80, 300, 200);
+  auto* control = new ReleasingControl(form);
+  control->setParent(form);
+  control->SetBounds(0, 0, 100, 100);
+  control->form = form;
+  form->Show();
+  QWidget* w = backend::widgetOf(*form);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  const int forms = Application->ComponentCount();
+
+  QMouseEvent move(QEvent::MouseMove, QPointF(10, 10), w->mapToGlobal(QPointF(10, 10)),
+                   Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &move);
+  EXPECT_TRUE(control->aliveAfterNestedMessages);
+  EXPECT_EQ(Application->ComponentCount(), forms) << "freed inside the event";
+  EXPECT_TRUE(log.empty());
+
+  Application->ProcessMessages();  // outside every event: the released form goes
+  EXPECT_EQ(Application->ComponentCount(), forms - 1);
+  EXPECT_EQ(log, (std::vector<std::string>{"OnDestroy visible=0 controls=1", "~form"}));
+  Application->ProcessMessages();
+  Application->Idle();
+  EXPECT_EQ(log.size(), 2u) << "freed once";
+  Application->Shutdown();
+}
+
+// A released form that is freed another way first is not freed again; Idle frees the rest,
+// and the main form released and freed leaves no main form behind.
+TEST(ReleaseTest, FreedBeforeItsTurnOrFreedByIdle) {
+  Application->Initialize();
+  TForm* first = nullptr;
+  Application->CreateForm(first);
+  auto* second = new TForm(Application);
+  auto* third = new TForm(Application);
+  const int forms = Application->ComponentCount();
+  second->Release();
+  third->Release();
+  second->Free();
+  EXPECT_EQ(Application->ComponentCount(), forms - 1);
+  first->Release();
+  Application->Idle();
+  EXPECT_EQ(Application->ComponentCount(), forms - 3);
+  EXPECT_EQ(Application->MainForm(), nullptr);
+  Application->Shutdown();
+}
