@@ -10,11 +10,8 @@ namespace backend {
 
 namespace {
 void (*gError)(const std::exception&) = nullptr;
-}
-
-namespace {
 int gEntryDepth = 0;
-}
+}  // namespace
 
 namespace detail {
 void entryBegins() noexcept {
