@@ -74,10 +74,14 @@ void QtBackend::setIdleHandler(void (*handler)()) {
 
 void QtBackend::messageBox(const std::string& text, bool error) {
   ensureQtApplication(false);
-  QMessageBox box(error ? QMessageBox::Critical : QMessageBox::NoIcon,
-                  QCoreApplication::applicationName(), QString::fromStdString(text),
-                  QMessageBox::Ok, QApplication::activeWindow());
-  box.exec();
+  // The box goes with its window when that is freed while the box is up (a handler run by
+  // the box's own loop frees the form, or the application shuts down): it lives on the heap,
+  // under a guard, so nothing else frees it and exec() returns.
+  QPointer<QMessageBox> box = new QMessageBox(
+      error ? QMessageBox::Critical : QMessageBox::NoIcon, QCoreApplication::applicationName(),
+      QString::fromStdString(text), QMessageBox::Ok, QApplication::activeWindow());
+  box->exec();
+  delete box.data();
 }
 
 int QtBackend::screenDpi() {

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDialog>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -41,7 +42,7 @@ std::vector<TButton*> buttonsInTabOrder(const TForm& form) {
 
 class FormWidget final : public QWidget {
  public:
-  explicit FormWidget(TForm& form) : form_(form) {
+  explicit FormWidget(TForm& form) : form_(&form) {
     // Every pixel comes from the surface: Qt need not clear anything first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -55,7 +56,23 @@ class FormWidget final : public QWidget {
     applying_ = false;
   }
   TSize frameExtra() const { return extra_; }
-  TForm& form() const { return form_; }
+  // The form, or none once it has gone.
+  TForm* form() const { return form_; }
+
+  // The form is going. Outside the window's own events the window goes at once, and the
+  // boxes above it with it. Inside one (the form was freed by a handler of that event, or by
+  // one run in a box's loop within it) the window lets go of the form, closes its boxes and
+  // hides, and is deleted once the outermost of its events is done.
+  void release() {
+    if (depth_ == 0) {
+      delete this;
+      return;
+    }
+    form_ = nullptr;
+    for (QDialog* d : findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
+      if (d->isVisible()) d->done(QDialog::Rejected);
+    hide();
+  }
 
   void scheduleUpdate(const TRect& r) {
     if (!exposing_) update(toQRect(r));
@@ -77,7 +94,8 @@ class FormWidget final : public QWidget {
   }
 
   void showCursorAt(std::optional<TPoint> p) {
-    TControl* c = form_.cursorControlAt(p);
+    if (!form_) return;
+    TControl* c = form_->cursorControlAt(p);
     const Qt::CursorShape shape = cursorShape(c ? c->Cursor() : crDefault);
     if (cursor().shape() != shape) setCursor(shape);
   }
@@ -88,16 +106,17 @@ class FormWidget final : public QWidget {
     // hold their new pixels in the surface.
     const QRegion exposed = e->region() - flushed_;
     flushed_ = QRegion();
-    guarded([&] {
+    withForm([&](TForm& form) {
       exposing_ = true;
       struct Reset {
         bool& flag;
         ~Reset() { flag = false; }
       } reset{exposing_};
-      for (const QRect& r : exposed) form_.InvalidateRect(toTRect(r));
+      for (const QRect& r : exposed) form.InvalidateRect(toTRect(r));
     });
-    guarded([&] { form_.ProcessPaints(); });
-    TBitmap& surface = form_.Surface();
+    withForm([&](TForm& form) { form.ProcessPaints(); });
+    if (!form_) return;
+    TBitmap& surface = form_->Surface();
     if (surface.Width() <= 0 || surface.Height() <= 0) return;
     const QImage image(reinterpret_cast<const uchar*>(surface.ScanLine(0)), surface.Width(),
                        surface.Height(), surface.Width() * 4, QImage::Format_RGB32);
@@ -110,21 +129,21 @@ class FormWidget final : public QWidget {
 
   void mouseMoveEvent(QMouseEvent* e) override {
     const QPoint p = pointOf(*e);
-    guarded([&] { form_.MouseMoveAt(shiftState(*e), p.x(), p.y()); });
-    guarded([&] { showCursorAt(TPoint{p.x(), p.y()}); });
+    withForm([&](TForm& form) { form.MouseMoveAt(shiftState(*e), p.x(), p.y()); });
+    withForm([&](TForm&) { showCursorAt(TPoint{p.x(), p.y()}); });
   }
 
   void mouseReleaseEvent(QMouseEvent* e) override {
     const std::optional<TMouseButton> b = mouseButton(e->button());
     if (!b) return;
     const QPoint p = pointOf(*e);
-    guarded([&] { form_.MouseUpAt(*b, shiftState(*e), p.x(), p.y()); });
-    guarded([&] { showCursorAt(TPoint{p.x(), p.y()}); });
+    withForm([&](TForm& form) { form.MouseUpAt(*b, shiftState(*e), p.x(), p.y()); });
+    withForm([&](TForm&) { showCursorAt(TPoint{p.x(), p.y()}); });
   }
 
   bool event(QEvent* e) override {
     if (e->type() == QEvent::WindowDeactivate) {
-      guarded([this] { form_.CancelMode(); });
+      withForm([](TForm& form) { form.CancelMode(); });
     }
     return QWidget::event(e);
   }
@@ -145,8 +164,8 @@ class FormWidget final : public QWidget {
   void wheelEvent(QWheelEvent* e) override {
     const QPoint p = pointOf(*e);
     bool used = false;
-    guarded([&] {
-      used = form_.MouseWheelAt(shiftState(e->modifiers()), wheelDelta(*e), p.x(), p.y());
+    withForm([&](TForm& form) {
+      used = form.MouseWheelAt(shiftState(e->modifiers()), wheelDelta(*e), p.x(), p.y());
     });
     if (!used) e->ignore();
   }
@@ -154,14 +173,14 @@ class FormWidget final : public QWidget {
   // Tab and Shift+Tab, from the window or any of its buttons: the layer's tab order decides.
   bool focusNextPrevChild(bool next) override {
     bool moved = false;
-    guarded([&] { moved = form_.SelectNext(next); });
+    withForm([&](TForm& form) { moved = form.SelectNext(next); });
     return moved || QWidget::focusNextPrevChild(next);
   }
 
   void closeEvent(QCloseEvent* e) override {
     // The form decides: the main form ends the loop and stays on screen until shutdown.
     e->ignore();
-    guarded([this] { form_.Close(); });
+    withForm([](TForm& form) { form.Close(); });
   }
 
   void showEvent(QShowEvent* e) override {
@@ -184,7 +203,9 @@ class FormWidget final : public QWidget {
     const TKey key = keyCode(e.key());
     if (key == 0 || key == VK_TAB) return false;
     bool used = false;
-    guarded([&] { used = form_.KeyDownAt(key, shiftState(e.modifiers()), e.isAutoRepeat()); });
+    withForm([&](TForm& form) {
+      used = form.KeyDownAt(key, shiftState(e.modifiers()), e.isAutoRepeat());
+    });
     return used;
   }
 
@@ -192,20 +213,21 @@ class FormWidget final : public QWidget {
     const std::optional<TMouseButton> b = mouseButton(e.button());
     if (!b) return;
     const QPoint p = pointOf(e);
-    guarded([&] { form_.MouseDownAt(*b, shiftState(e) | extra, p.x(), p.y()); });
-    guarded([&] { showCursorAt(TPoint{p.x(), p.y()}); });
+    withForm([&](TForm& form) { form.MouseDownAt(*b, shiftState(e) | extra, p.x(), p.y()); });
+    withForm([&](TForm&) { showCursorAt(TPoint{p.x(), p.y()}); });
   }
 
   // Once the window is on screen the frame's size is known; the client area then takes
   // what the outer bounds leave.
   void syncFrame() {
+    if (!form_) return;
     const QSize d = frameGeometry().size() - size();
     const TSize extra{std::max(d.width(), 0), std::max(d.height(), 0)};
     if (extra == extra_) return;
     extra_ = extra;
-    guarded([this] {
-      setBounds(form_.Left(), form_.Top(), form_.Width(), form_.Height());
-      form_.frameChanged();
+    withForm([this](TForm& form) {
+      setBounds(form.Left(), form.Top(), form.Width(), form.Height());
+      form.frameChanged();
     });
   }
 
@@ -214,12 +236,23 @@ class FormWidget final : public QWidget {
     syncFrame();
     if (!spontaneous) return;
     const QRect frame = frameGeometry();
-    guarded([&] {
-      form_.peerBoundsChanged(frame.x(), frame.y(), width() + extra_.cx, height() + extra_.cy);
+    withForm([&](TForm& form) {
+      form.peerBoundsChanged(frame.x(), frame.y(), width() + extra_.cx, height() + extra_.cy);
     });
   }
 
-  TForm& form_;
+  // Runs f with the form inside the error guard, unless the form has gone. The form may be
+  // freed inside f; the window then stays until its outermost event is done (release()).
+  template <class F>
+  void withForm(F&& f) {
+    if (!form_) return;
+    ++depth_;
+    guarded([&] { f(*form_); });
+    if (--depth_ == 0 && !form_) deleteLater();
+  }
+
+  TForm* form_;
+  int depth_ = 0;
   QRegion flushed_;
   TSize extra_;
   bool exposing_ = false;
@@ -229,7 +262,7 @@ class FormWidget final : public QWidget {
 class FormPeerImpl final : public FormPeer {
  public:
   explicit FormPeerImpl(TForm& form) : form_(form), widget_(new FormWidget(form)) {}
-  ~FormPeerImpl() override { delete widget_; }
+  ~FormPeerImpl() override { widget_->release(); }
 
   FormWidget* widget() const { return widget_; }
 
@@ -282,7 +315,7 @@ QWidget* widgetOf(const TForm& form) {
 
 TForm* formOfWidget(const QObject* object) {
   const auto* w = dynamic_cast<const FormWidget*>(object);
-  return w ? &w->form() : nullptr;
+  return w ? w->form() : nullptr;
 }
 
 }  // namespace backend
