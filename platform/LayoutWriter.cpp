@@ -146,7 +146,7 @@ class Writer {
         }
         case PropKind::Set: {
           int64_t rest = std::get<int64_t>(v);
-          value = "[";
+          value.assign(1, '[');
           for (const PropIdent& ident : p.idents) {
             if (ident.value == 0 || (rest & ident.value) != ident.value) continue;
             if (value.size() > 1) value += ", ";
