@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // A program that names the rotation button only in the text of a stored layout. Reading the
 // layout must still make a wheel: the package registers the class in every program that
-// links it, whether or not the program's code uses the class.
+// links it, whether or not the program's code uses the class. It also shows how a form of
+// the program's own is freed.
 #include <mirx/platform/Forms.h>
 #include <mirx/platform/Layout.h>
 
@@ -13,7 +14,7 @@ using namespace mirx;
 
 namespace {
 
-constexpr const char* kLayout = R"(Form1 : TForm {
+constexpr const char* kLayout = R"(Form1 : TMainForm {
   Width = 200
   Height = 160
   Wheel1 : TMirxRotationBtn {
@@ -27,11 +28,32 @@ constexpr const char* kLayout = R"(Form1 : TForm {
 }
 )";
 
+// The program's window. Its OnDestroy handler reads the form's own members, which is safe
+// only while the form is whole: free it with Free(), with Release() from inside its own
+// events, or let the application free it at Shutdown(). A form on the stack going out of
+// scope, or a plain delete, would run the handler on a half-destroyed object.
+class TMainForm : public TForm {
+ public:
+  explicit TMainForm(TComponent* owner) : TForm(owner) {
+    setOnDestroy(method<&TMainForm::FormDestroy>(this));
+  }
+  const char* ClassName() const override { return "TMainForm"; }
+  std::string farewell = "goodbye";
+  void FormDestroy(TObject*);
+};
+
+bool gFarewell = false;  // OnDestroy found the form whole
+
+void TMainForm::FormDestroy(TObject*) {
+  std::printf("OnDestroy: %s\n", farewell.c_str());
+  gFarewell = farewell == "goodbye";
+}
+
 }  // namespace
 
 int main() {
   Application->Initialize();
-  TForm* form = nullptr;
+  TMainForm* form = nullptr;
   Application->CreateForm(form);
   try {
     ReadLayout(*form, form->Handlers(), kLayout);
@@ -52,6 +74,12 @@ int main() {
               corner, text.c_str());
   const bool ok = std::string(wheel->ClassName()) == "TMirxRotationBtn" && corner == 0x404040 &&
                   text.find("position = 7") != std::string::npos;
+  // Released, the form goes once no event is being handled: here, at the next
+  // ProcessMessages. Its OnDestroy still finds it whole.
+  form->Release();
+  const int formsBefore = Application->ComponentCount();
+  Application->ProcessMessages();
+  const bool released = Application->ComponentCount() == formsBefore - 1;
   Application->Shutdown();
-  return ok ? 0 : 1;
+  return ok && released && gFarewell ? 0 : 1;
 }
