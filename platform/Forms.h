@@ -131,7 +131,7 @@ class MIRX_PLATFORM_EXPORT TForm : public TWinControl {
   void frameChanged() { resizeSurface(); }
   // A windowed child was added, moved in the tab order or removed. A hidden form puts the
   // window system's focus order off until it is shown.
-  void tabOrderChanged();
+  void tabOrderChanged() override;
 
  protected:
   void boundsChanged() override;
