@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: MIT
-// The drag path of the demo's two wheels, from a pointer event to the window's surface, beside
-// Redraw alone in the same run. Four paths per wheel:
-//   screen     a Qt mouse move and the paint it asks for, up to the pixels in the window's
-//              backing store;
-//   qt_event   a Qt mouse move sent to the window: backend, routing, drag step, Redraw, copy;
-//   routing    the window's MouseMoveAt: routing, drag step, Redraw, copy;
-//   redraw     the wheel's Redraw alone.
-// BM_Hook sets wheel 1's Redraw with the demo's hook beside the same Redraw without it.
-// Each reports moves (or redraws) per second, heap allocations per call (every malloc of the
-// process is counted, Qt's included) and, for the two drag paths, the ratio of their time to
-// that of Redraw measured in the same benchmark.
+// The drag path of the demo's two wheels, from a pointer event to the window's screen, beside
+// Redraw alone in the same run. Three paths per wheel:
+//   screen     a Qt mouse move and whatever paint it asks for: backend, routing, drag step,
+//              Redraw, copy, and the changed pixels in the window's backing store, shown;
+//   qt_event   the same without running the paints that Qt has been asked for;
+//   routing    the window's MouseMoveAt and all that follows from it.
+// "Redraw alone" is the Redraw of a twin wheel (same shape, settings and hook) on a window that
+// is not shown, whose surface goes nowhere. BM_Hook sets wheel 1's twin with the demo's hook
+// beside the same wheel without it. Each reports moves (or redraws) per second, heap
+// allocations per call (every malloc of the process is counted, Qt's included) and the ratio
+// of its time to that of the plain Redraw measured in the same benchmark.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -70,8 +70,29 @@ struct Demo {
     Form1->Button3Click(nullptr);
     QApplication::processEvents();
     Form1->ProcessPaints();
+    offscreen.SetBounds(0, 0, Form1->ClientWidth(), Form1->ClientHeight());
   }
   TMirxRotationBtn* wheel(int n) const { return n == 1 ? rotBtn1 : rotBtn2; }
+  // A wheel like demo wheel n, hook included, on a window that is not shown: its Redraw
+  // composes, runs the hook and copies onto a surface that goes nowhere, which is what
+  // "Redraw alone" is measured on.
+  TMirxRotationBtn* twin(int n) {
+    TMirxRotationBtn* w = wheel(n);
+    TMirxRotationBtn*& t = n == 1 ? twin1 : twin2;
+    if (!t) {
+      t = new TMirxRotationBtn(&offscreen);
+      t->setParent(&offscreen);
+      t->SetBounds(w->Left(), w->Top(), w->Width(), w->Height());
+      t->setOrientation(w->orientation());
+      t->setMaximum(w->maximum());
+      t->setPixelratio(w->pixelratio());
+      t->setOnButtonPaint(w->onButtonPaint());
+    }
+    return t;
+  }
+  TWinControl offscreen{nullptr};
+  TMirxRotationBtn* twin1 = nullptr;
+  TMirxRotationBtn* twin2 = nullptr;
   // A point inside wheel n, in window coordinates, clear of the caption box.
   static QPoint centre(int n) { return n == 1 ? QPoint(150, 20) : QPoint(525, 135); }
 };
@@ -100,6 +121,8 @@ void BM_Drag(benchmark::State& state, int n, Path path) {
   const QPoint p0 = c + forward * 5;
   const QPoint p1 = c + forward * 6;
   Form1->MouseMoveAt(ssLeft, p0.x(), p0.y());
+  TMirxRotationBtn* alone = d.twin(n);
+  alone->setPosition(50);
   constexpr int kBatch = 64;
   double moveTime = 0;
   double redrawTime = 0;
@@ -122,7 +145,7 @@ void BM_Drag(benchmark::State& state, int n, Path path) {
     }
     const auto t1 = Clock::now();
     moveMallocs += gMallocs - before;
-    for (int i = 0; i < kBatch; ++i) wheel->Redraw();
+    for (int i = 0; i < kBatch; ++i) alone->Redraw();
     const auto t2 = Clock::now();
     moveTime += std::chrono::duration<double>(t1 - t0).count();
     redrawTime += std::chrono::duration<double>(t2 - t1).count();
@@ -150,7 +173,7 @@ void BM_Drag(benchmark::State& state, int n, Path path) {
 }
 
 void BM_Redraw(benchmark::State& state, int n) {
-  TMirxRotationBtn* wheel = demo().wheel(n);
+  TMirxRotationBtn* wheel = demo().twin(n);
   wheel->Redraw();
   const long before = gMallocs;
   long redraws = 0;
@@ -165,7 +188,7 @@ void BM_Redraw(benchmark::State& state, int n) {
 // Wheel 1's Redraw with the demo's caption-box hook beside the same Redraw without it, in
 // rounds of both: ratio is the time with the hook over the time without.
 void BM_Hook(benchmark::State& state) {
-  TMirxRotationBtn* wheel = demo().wheel(1);
+  TMirxRotationBtn* wheel = demo().twin(1);
   const TonButtonPaint hook = wheel->onButtonPaint();
   wheel->Redraw();
   constexpr int kBatch = 64;

@@ -2,6 +2,7 @@
 // The form's top-level window: a QWidget that shows the form's surface and passes Qt's
 // pointer, paint, close and geometry events to the form.
 #include <QApplication>
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDialog>
@@ -13,6 +14,7 @@
 #include <QRegion>
 #include <QWidget>
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "platform/Forms.h"
@@ -78,6 +80,7 @@ class FormWidget final : public QWidget {
     if (!exposing_) update(toQRect(r));
   }
   void flush(const TRect& r) {
+    if (showDirectly(r)) return;
     const QRect q = toQRect(r);
     flushed_ += q;
     update(q);
@@ -199,6 +202,41 @@ class FormWidget final : public QWidget {
   }
 
  private:
+  // Pixels drawn outside painting (a wheel turned by a drag) go straight from the surface
+  // into the window's backing store, which is then shown, without a paint event: when the
+  // store is an image of the surface's own format and scale, and no child widget lies in
+  // the area, whose pixels Qt paints over the form's. Otherwise the area is painted.
+  bool showDirectly(const TRect& r) {
+    QBackingStore* store = backingStore();
+    if (!store || !isVisible() || !windowHandle()) return false;
+    const QRect area = toQRect(r) & rect();
+    if (area.isEmpty()) return true;
+    for (const QObject* o : children()) {
+      const auto* child = qobject_cast<const QWidget*>(o);
+      if (child && !child->isWindow() && child->isVisible() && child->geometry().intersects(area))
+        return false;
+    }
+    TBitmap& surface = form_.Surface();
+    if (area.right() >= surface.Width() || area.bottom() >= surface.Height()) return false;
+    const QRegion region(area);
+    store->beginPaint(region);
+    auto* image = dynamic_cast<QImage*>(store->paintDevice());
+    const bool plain = image && image->format() == QImage::Format_RGB32 &&
+                       image->devicePixelRatio() == 1 && image->rect().contains(area);
+    if (plain) {
+      // bits() once: each scanLine() would check again whether the image is shared.
+      uchar* const bits = image->bits();
+      const size_t line = static_cast<size_t>(image->bytesPerLine());
+      const size_t bytes = static_cast<size_t>(area.width()) * 4;
+      for (int y = area.top(); y <= area.bottom(); ++y)
+        std::memcpy(bits + static_cast<size_t>(y) * line + static_cast<size_t>(area.left()) * 4,
+                    surface.ScanLine(y) + area.left(), bytes);
+    }
+    store->endPaint();
+    if (plain) store->flush(region, windowHandle());
+    return plain;
+  }
+
   bool forwardKey(const QKeyEvent& e) {
     const TKey key = keyCode(e.key());
     if (key == 0 || key == VK_TAB) return false;

@@ -524,6 +524,32 @@ TEST_F(ButtonsTest, ButtonsLieAboveWindowlessControlsAndLaterButtonsAboveEarlier
   EXPECT_EQ(backend::widgetOf(*late)->text(), "late");
 }
 
+// Drawing outside painting (a wheel turned by a drag) is on the screen as soon as the drawing
+// returns, with no paint in between, except where a push button lies over it: the button
+// stays on top there.
+TEST_F(ButtonsTest, DrawingOutsidePaintingIsShownAtOnceAndButtonsStayOnTop) {
+  auto* probe = new Probe(form, clRed);
+  probe->setParent(form);
+  probe->SetBounds(0, 0, 200, 120);
+  addButton("over", 60, 0);  // x 8..82, y 60..84
+  show();
+  const uint32_t buttonPixel = screenPixel(40, 70);
+  ASSERT_NE(buttonPixel, ColorToPixel(clRed));
+  const int paints = probe->paints;
+
+  probe->Canvas().Brush().setColor(clYellow);
+  probe->Canvas().FillRect({100, 10, 150, 40});  // clear of the button
+  EXPECT_EQ(screenPixel(120, 20), ColorToPixel(clYellow));
+  EXPECT_EQ(screenPixel(160, 20), ColorToPixel(clRed));
+
+  probe->Canvas().Brush().setColor(clLime);
+  probe->Canvas().FillRect({0, 50, 200, 100});  // under the button
+  Application->ProcessMessages();
+  EXPECT_EQ(screenPixel(150, 70), ColorToPixel(clLime));
+  EXPECT_EQ(screenPixel(40, 70), buttonPixel);
+  EXPECT_EQ(probe->paints, paints);
+}
+
 TEST_F(ButtonsTest, ButtonFontFollowsTheFormUntilSetItself) {
   TButton* b = addButton("b", 8, 0);
   form->Font().setHeight(-20);
