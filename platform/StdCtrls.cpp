@@ -42,14 +42,21 @@ void TLabel::Paint() {
   canvas.TextOut(0, 0, Caption());
 }
 
+// While a layout is read the label is sized once, when loading ends: the caption and each
+// part of the font arrive one by one, and measuring every font on the way would load fonts
+// that are never drawn.
 void TLabel::captionChanged() {
-  AdjustBounds();
+  if (!loading()) AdjustBounds();
   Invalidate();
 }
 
 void TLabel::fontChanged() {
-  AdjustBounds();
+  if (!loading()) AdjustBounds();
   TGraphicControl::fontChanged();
+}
+
+void TLabel::loadingEnded() {
+  AdjustBounds();
 }
 
 const PropertyTable& TLabel::classProperties() {

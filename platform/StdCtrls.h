@@ -40,6 +40,7 @@ class MIRX_PLATFORM_EXPORT TLabel : public TGraphicControl {
   void Paint() override;
   void captionChanged() override;
   void fontChanged() override;
+  void loadingEnded() override;
 
  private:
   bool autoSize_ = true;

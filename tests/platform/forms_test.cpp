@@ -19,6 +19,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Input.h"
+#include "platform/Layout.h"
 #include "platform/StdCtrls.h"
 #include "platform/qt/QtPeers.h"
 
@@ -286,6 +287,32 @@ TEST_F(FormsTest, LoadedFitsAutoSizeLabelsToTheirCaption) {
   const TSize text = canvas.TextExtent("Wide caption");
   EXPECT_GT(text.cx, 5);
   EXPECT_EQ(label->BoundsRect(), Bounds(0, 0, text.cx, text.cy));
+}
+
+// A label read from a layout is sized once its caption and the whole of its font are in, in
+// that font, as loading ends; the form's Loaded then finds it sized already.
+TEST_F(FormsTest, ALabelReadFromALayoutFitsItsCaptionInItsFinalFont) {
+  const THandlerRegistry handlers;
+  ReadLayout(*form, handlers, R"(F : TForm {
+    Title : TLabel {
+      Left = 8
+      Top = 20
+      Caption = "Wide caption"
+      Font.Height = -20
+      Font.Name = "Arial"
+      Font.Style = [fsBold]
+    }
+  })");
+  auto* label = dynamic_cast<TLabel*>(form->FindComponent("Title"));
+  ASSERT_NE(label, nullptr);
+  TBitmap b;
+  b.Canvas().Font().setName("Arial");
+  b.Canvas().Font().setHeight(-20);
+  b.Canvas().Font().setStyle(fsBold);
+  const TSize text = b.Canvas().TextExtent("Wide caption");
+  EXPECT_EQ(label->BoundsRect(), Bounds(8, 20, text.cx, text.cy));
+  form->Loaded();
+  EXPECT_EQ(label->BoundsRect(), Bounds(8, 20, text.cx, text.cy));
 }
 
 // Scaling checks every new size before it sets the first one.
