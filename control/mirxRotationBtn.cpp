@@ -235,21 +235,22 @@ void TMirxRotationBtn::drawSteps(TCanvas& c, int W, int H, int a) {
 }
 
 // The rows of a wheel whose rings do not cross, drawn once by the canvas for a width, a
-// border and colours: rows 0 to a - 1 are the top rings, row a an inner row of background,
-// row a + 1 the same row notched across, rows a + 2 to 2a + 1 the bottom rings. Each ring
-// pixel is painted by one line only, so these rows come out alike at any height.
+// border and colours: rows 0 to a - 1 are the top rings, then kFrameBand inner rows of
+// background, then as many notched across, then the bottom rings. Each ring pixel is painted
+// by one line only, so these rows come out alike at any height.
 const TBitmap& TMirxRotationBtn::frameRows(int W, int a) {
   FrameRows& f = frame_;
   const uint32_t key[] = {rgb(BGcolor_), rgb(bordercolor1_), rgb(bordercolor2_), rgb(notchColor_)};
   if (W == f.width && a == f.border && std::equal(std::begin(key), std::end(key), f.colours))
     return f.rows;
-  const int h = 2 * a + 2;
+  const int h = 2 * a + 2 * kFrameBand;
   f.rows.SetSize(W, h);
   TCanvas& fc = f.rows.Canvas();
   fc.Brush().setColor(rgb(BGcolor_));
   fc.FillRect({0, 0, W, h});
   drawRings(fc, W, h);
-  f.rows.FillSpan(a + 1, a, W - a, rgb(notchColor_));
+  for (int y = a + kFrameBand; y < a + 2 * kFrameBand; ++y)
+    f.rows.FillSpan(y, a, W - a, rgb(notchColor_));
   f.width = W;
   f.border = a;
   std::copy(std::begin(key), std::end(key), f.colours);
@@ -257,30 +258,42 @@ const TBitmap& TMirxRotationBtn::frameRows(int W, int a) {
 }
 
 // The picture of a copying pen and rings that do not cross, each bitmap row written once from
-// the frame rows. A vertical wheel's inner rows are the plain or the notched row; a horizontal
-// wheel's notch columns are spans of its first inner row, which is then repeated down. The
-// pen ends where the steps' last line would leave it.
+// the frame rows. A vertical wheel's inner rows come in bands of plain or notched rows, each
+// copied in pieces of up to kFrameBand rows at a time; a horizontal wheel's notch columns are
+// spans of its first inner row, which is then repeated down. The pen ends where the steps'
+// last line would leave it.
 void TMirxRotationBtn::composeRows(TCanvas& c, int W, int H, int a) {
   TBitmap& b = *bitmap_;
   const TBitmap& frame = frameRows(W, a);
   b.CopyRows(0, frame, 0, a);
-  b.CopyRows(H - a, frame, a + 2, a);
+  b.CopyRows(H - a, frame, a + 2 * kFrameBand, a);
   if (a > 0) c.MoveTo(W - a, a - 1);
   c.Pen().setColor(rgb(notchColor_));
   const int P = notchSpacing_ + notchwidth_;
   if (orientation_ == orVertical) {
+    const auto band = [&](int from, int to, bool notched) {
+      for (int y = from; y < to; y += kFrameBand)
+        b.CopyRows(y, frame, notched ? a + kFrameBand : a, std::min(kFrameBand, to - y));
+    };
     if (P == 0) {
-      for (int y = a; y < H - a; ++y) b.CopyRows(y, frame, a, 1);
+      band(a, H - a, false);
       return;
     }
     const ArcCache& arcs = arcCache(H / 2, H, P);
     const int32_t shiftMod = FOffset_ >= 0 ? FOffset_ % P : -1;
     int last = -1;
+    int start = a;  // the first row of the band under way
+    bool notchedBand = false;
     for (int y = a; y < H - a; ++y) {
       const bool notched = arcs.phase(static_cast<size_t>(y), FOffset_, shiftMod) < notchwidth_;
-      b.CopyRows(y, frame, notched ? a + 1 : a, 1);
+      if (notched != notchedBand) {
+        band(start, y, notchedBand);
+        start = y;
+        notchedBand = notched;
+      }
       if (notched) last = y;
     }
+    band(start, H - a, notchedBand);
     if (last >= 0) c.MoveTo(W - a, last);
     return;
   }

@@ -217,7 +217,9 @@ class MIRX_CONTROL_EXPORT TMirxRotationBtn : public TGraphicControl {
   const ArcCache& arcCache(int r, int length, int P);
   void positionChanged();
 
-  // The rows that composeRows copies, kept while width, border and colours stay the same.
+  // The rows that composeRows copies, kept while width, border and colours stay the same;
+  // kFrameBand rows each of plain and notched inner rows.
+  static constexpr int kFrameBand = 32;
   struct FrameRows {
     TBitmap rows;
     int width = -1;
