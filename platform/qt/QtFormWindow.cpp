@@ -216,7 +216,8 @@ class FormWidget final : public QWidget {
       if (child && !child->isWindow() && child->isVisible() && child->geometry().intersects(area))
         return false;
     }
-    TBitmap& surface = form_.Surface();
+    if (!form_) return false;
+    TBitmap& surface = form_->Surface();
     if (area.right() >= surface.Width() || area.bottom() >= surface.Height()) return false;
     const QRegion region(area);
     store->beginPaint(region);
