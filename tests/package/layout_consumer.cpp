@@ -72,7 +72,9 @@ int main() {
   const std::string text = WriteLayout(*form, form->Handlers());
   std::printf("%s at %d,%d, corner %06X\n%s", wheel->ClassName(), wheel->Left(), wheel->Top(),
               corner, text.c_str());
-  const bool ok = std::string(wheel->ClassName()) == "TMirxRotationBtn" && corner == 0x404040 &&
+  // The control made is of the class the layout names, and holds what the layout set.
+  const std::string block = std::string("Wheel1 : ") + wheel->ClassName() + " {";
+  const bool ok = std::string(kLayout).find(block) != std::string::npos && corner == 0x404040 &&
                   text.find("position = 7") != std::string::npos;
   // Released, the form goes once no event is being handled: here, at the next
   // ProcessMessages. Its OnDestroy still finds it whole.
