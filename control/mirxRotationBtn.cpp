@@ -109,6 +109,13 @@ void TMirxRotationBtn::setPixelratio(uint8_t v) {
   Redraw();
 }
 
+void TMirxRotationBtn::setNotchScale(TNotchScale v) {
+  if (v.num == 0) v.num = 1;
+  if (v.den == 0) v.den = 1;
+  notchScale_ = v;
+  Redraw();
+}
+
 // ---- drawing ----
 
 int16_t TMirxRotationBtn::arcPosition(int r, int i) {
@@ -125,20 +132,35 @@ int16_t TMirxRotationBtn::arcPosition(int r, int i) {
   return static_cast<int16_t>(static_cast<long>(std::nearbyint(r * angle)));
 }
 
-const TMirxRotationBtn::ArcCache& TMirxRotationBtn::arcCache(int r, int length, int P) {
+TMirxRotationBtn::NotchRule TMirxRotationBtn::notchRule(int32_t shift) const {
+  NotchRule n;
+  n.modulus = (int32_t{notchSpacing_} + notchwidth_) * notchScale_.num;
+  if (n.modulus == 0) return n;
+  n.den = notchScale_.den;
+  n.shift = int64_t{shift} * notchScale_.num;
+  n.shiftMod = n.shift >= 0 ? static_cast<int32_t>(n.shift % n.modulus) : -1;
+  const int width = notchScale_.width < 0 ? notchwidth_ : notchScale_.width;
+  n.limit = int64_t{width} * n.den;
+  return n;
+}
+
+const TMirxRotationBtn::ArcCache& TMirxRotationBtn::arcCache(int r, int length,
+                                                             const NotchRule& n) {
   ArcCache& a = arcs_;
   if (r != a.radius || length != a.length) {
     a.arcs.resize(static_cast<size_t>(length));
     for (int i = 0; i < length; ++i) a.arcs[static_cast<size_t>(i)] = arcPosition(r, i);
     a.radius = r;
     a.length = length;
-    a.period = 0;
+    a.modulus = 0;
   }
-  if (P != a.period) {
+  if (n.modulus != a.modulus || n.den != a.den) {
     a.mods.resize(a.arcs.size());
     for (size_t i = 0; i < a.arcs.size(); ++i)
-      a.mods[i] = static_cast<int16_t>(a.arcs[i] >= 0 ? a.arcs[i] % P : -1);
-    a.period = P;
+      a.mods[i] =
+          a.arcs[i] >= 0 ? static_cast<int32_t>(int64_t{a.arcs[i]} * n.den % n.modulus) : -1;
+    a.modulus = n.modulus;
+    a.den = n.den;
   }
   return a;
 }
@@ -215,15 +237,13 @@ void TMirxRotationBtn::drawSteps(TCanvas& c, int W, int H, int a) {
   c.FillRect({0, 0, W, H});
   drawRings(c, W, H);
   c.Pen().setColor(rgb(notchColor_));
-  const int P = notchSpacing_ + notchwidth_;
-  if (P == 0) return;
   const bool vertical = orientation_ == orVertical;
-  const int32_t shift = vertical ? FOffset_ : FMaxOffset_ - FOffset_;
-  const int32_t shiftMod = shift >= 0 ? shift % P : -1;
-  const ArcCache& arcs = vertical ? arcCache(H / 2, H, P) : arcCache(W / 2, W, P);
+  const NotchRule n = notchRule(vertical ? FOffset_ : FMaxOffset_ - FOffset_);
+  if (n.modulus == 0) return;
+  const ArcCache& arcs = vertical ? arcCache(H / 2, H, n) : arcCache(W / 2, W, n);
   const int end = (vertical ? H : W) - a;
   for (int i = a; i < end; ++i) {
-    if (arcs.phase(static_cast<size_t>(i), shift, shiftMod) >= notchwidth_) continue;
+    if (!arcs.notched(static_cast<size_t>(i), n)) continue;
     if (vertical) {
       c.MoveTo(a, i);
       c.LineTo(W - a, i);
@@ -269,23 +289,22 @@ void TMirxRotationBtn::composeRows(TCanvas& c, int W, int H, int a) {
   b.CopyRows(H - a, frame, a + 2 * kFrameBand, a);
   if (a > 0) c.MoveTo(W - a, a - 1);
   c.Pen().setColor(rgb(notchColor_));
-  const int P = notchSpacing_ + notchwidth_;
   if (orientation_ == orVertical) {
     const auto band = [&](int from, int to, bool notched) {
       for (int y = from; y < to; y += kFrameBand)
         b.CopyRows(y, frame, notched ? a + kFrameBand : a, std::min(kFrameBand, to - y));
     };
-    if (P == 0) {
+    const NotchRule n = notchRule(FOffset_);
+    if (n.modulus == 0) {
       band(a, H - a, false);
       return;
     }
-    const ArcCache& arcs = arcCache(H / 2, H, P);
-    const int32_t shiftMod = FOffset_ >= 0 ? FOffset_ % P : -1;
+    const ArcCache& arcs = arcCache(H / 2, H, n);
     int last = -1;
     int start = a;  // the first row of the band under way
     bool notchedBand = false;
     for (int y = a; y < H - a; ++y) {
-      const bool notched = arcs.phase(static_cast<size_t>(y), FOffset_, shiftMod) < notchwidth_;
+      const bool notched = arcs.notched(static_cast<size_t>(y), n);
       if (notched != notchedBand) {
         band(start, y, notchedBand);
         start = y;
@@ -298,15 +317,13 @@ void TMirxRotationBtn::composeRows(TCanvas& c, int W, int H, int a) {
     return;
   }
   b.CopyRows(a, frame, a, 1);
-  if (P > 0) {
-    const ArcCache& arcs = arcCache(W / 2, W, P);
-    const int32_t shift = FMaxOffset_ - FOffset_;
-    const int32_t shiftMod = shift >= 0 ? shift % P : -1;
+  if (const NotchRule n = notchRule(FMaxOffset_ - FOffset_); n.modulus > 0) {
+    const ArcCache& arcs = arcCache(W / 2, W, n);
     const TColor notch = rgb(notchColor_);
     int bandStart = -1;  // the first column of the band of notched columns under way
     int last = -1;
     for (int x = a; x < W - a; ++x) {
-      if (arcs.phase(static_cast<size_t>(x), shift, shiftMod) < notchwidth_) {
+      if (arcs.notched(static_cast<size_t>(x), n)) {
         if (bandStart < 0) bandStart = x;
         last = x;
       } else if (bandStart >= 0) {

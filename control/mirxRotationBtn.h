@@ -26,6 +26,21 @@ enum TWheelMode : uint8_t {
   wmFocused,  // while it has the keyboard focus, wherever the pointer is in its window
 };
 
+// An opt-in scale of the notch pattern, for a host that draws the wheel at a fractional ratio
+// of bitmap pixels to its own lengths. The notch period notchwidth + notchSpacing and the
+// offset's term are lengths of num / den bitmap pixels each; a notch is width bitmap pixels
+// wide (-1: notchwidth). A row or column is notched when (k * den) rem (P * num) < width * den,
+// with k * den = arc position * den + offset term * num and the remainder taking the sign of
+// k, so every notch spans exactly width rows or columns where the arc advances one pixel per
+// pixel, and the period is P * num / den pixels exactly. The default 1 / 1 and -1 is the plain
+// rule k rem P < notchwidth.
+struct TNotchScale {
+  uint16_t num = 1;
+  uint16_t den = 1;
+  int16_t width = -1;
+  bool operator==(const TNotchScale&) const = default;
+};
+
 // Every property write other than an event slot redraws the wheel at once, whether or not
 // the value changed, and never raises onChange. The drag range is kept in step:
 //   FMaxOffset = pixelratio * (maximum + 1) - 1 after each write of maximum or pixelratio,
@@ -82,6 +97,10 @@ class MIRX_CONTROL_EXPORT TMirxRotationBtn : public TGraphicControl {
   uint8_t pixelratio() const { return pixelratio_; }
   // 0 stores 1.
   void setPixelratio(uint8_t v);
+
+  TNotchScale notchScale() const { return notchScale_; }
+  // Redraws. A num or den of 0 stores 1.
+  void setNotchScale(TNotchScale v);
 
   uint8_t pagesize() const { return pagesize_; }
   void setPagesize(uint8_t v) { pagesize_ = v; }
@@ -194,27 +213,38 @@ class MIRX_CONTROL_EXPORT TMirxRotationBtn : public TGraphicControl {
   void focusChanged() override;
 
  private:
-  // Arc positions of the current size and their remainders by the current notch period,
-  // kept while size and period stay the same.
+  // One redraw's notch rule: notched where (arc * den + shift) rem modulus < limit.
+  struct NotchRule {
+    int32_t modulus = 0;  // P * num; 0 when there is no period
+    int32_t den = 1;
+    int64_t shift = 0;     // the offset term times num
+    int32_t shiftMod = 0;  // shift rem modulus, or -1 when shift is negative
+    int64_t limit = 0;     // notch width times den
+  };
+  NotchRule notchRule(int32_t shift) const;
+
+  // Arc positions of the current size and their remainders by the current notch modulus,
+  // kept while size, modulus and den stay the same.
   struct ArcCache {
     std::vector<int16_t> arcs;
-    std::vector<int16_t> mods;  // arcs[i] rem period, or -1 where arcs[i] is negative
+    std::vector<int32_t> mods;  // (arcs[i] * den) rem modulus, or -1 where arcs[i] is negative
     int radius = -1;
     int length = -1;
-    int period = 0;
-    // (arcs[i] + shift) rem period, truncating; shiftMod is shift rem period, or -1 when
-    // shift is negative.
-    int32_t phase(size_t i, int32_t shift, int32_t shiftMod) const {
-      // Both terms non-negative: their remainders add up to the sum's, less one period at most.
-      const int16_t m = mods[i];
-      if (shiftMod >= 0 && m >= 0) {
-        const int32_t sum = m + shiftMod;
-        return sum >= period ? sum - period : sum;
+    int32_t modulus = 0;
+    int32_t den = 0;
+    // (arcs[i] * den + shift) rem modulus, truncating.
+    int64_t phase(size_t i, const NotchRule& n) const {
+      // Both terms non-negative: their remainders add up to the sum's, less one modulus at most.
+      const int32_t m = mods[i];
+      if (n.shiftMod >= 0 && m >= 0) {
+        const int32_t sum = m + n.shiftMod;
+        return sum >= modulus ? sum - modulus : sum;
       }
-      return (arcs[i] + shift) % period;
+      return (int64_t{arcs[i]} * den + n.shift) % modulus;
     }
+    bool notched(size_t i, const NotchRule& n) const { return phase(i, n) < n.limit; }
   };
-  const ArcCache& arcCache(int r, int length, int P);
+  const ArcCache& arcCache(int r, int length, const NotchRule& n);
   void positionChanged();
 
   // The rows that composeRows copies, kept while width, border and colours stay the same;
@@ -259,6 +289,8 @@ class MIRX_CONTROL_EXPORT TMirxRotationBtn : public TGraphicControl {
   int32_t FMaxOffset_ = 105;
   uint8_t position_ = 0;
   uint8_t maximum_ = 10;
+
+  TNotchScale notchScale_;
 
   uint8_t pagesize_ = 0;
   TWheelMode wheelMode_ = wmNever;

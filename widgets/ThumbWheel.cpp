@@ -10,6 +10,8 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <numeric>
 
 #include "control/mirxRotationBtn.h"
 #include "widgets/ThumbWheelAccessible.h"
@@ -57,6 +59,28 @@ TKey keyOf(int key) {
   }
 }
 
+struct Fraction {
+  int num;
+  int den;
+};
+
+Fraction reduced(Fraction f) {
+  const int g = std::gcd(f.num, f.den);
+  return g > 1 ? Fraction{f.num / g, f.den / g} : f;
+}
+
+// A device pixel ratio as the fraction of smallest denominator (up to 1000) that it stands
+// for: 1.25 is 5/4, 1.5 is 3/2.
+Fraction fractionOf(qreal ratio) {
+  ratio = std::clamp(ratio, 0.001, 60.0);
+  for (int den = 1; den <= 1000; ++den) {
+    const double num = ratio * den;
+    if (std::abs(num - std::round(num)) < 1e-9 * den)
+      return reduced({static_cast<int>(std::lround(num)), den});
+  }
+  return reduced({std::max(1, static_cast<int>(std::lround(ratio * 1000))), 1000});
+}
+
 uint32_t toTColor(const QColor& c) {
   const QColor rgb = c.toRgb();
   return static_cast<uint32_t>(rgb.red()) | static_cast<uint32_t>(rgb.green()) << 8 |
@@ -66,8 +90,8 @@ uint32_t toTColor(const QColor& c) {
 }  // namespace
 
 // The hosted wheel. Pointer coordinates reach it in device pixels; it measures its drag in
-// units of dragScale device pixels, so that pixelratio device pixels of its own (a rounded
-// product) still take pixelRatio logical pixels of pointer movement.
+// its own units, dragScale of them to a device pixel, so that pixelratio units take
+// pixelRatio logical pixels of pointer movement.
 class ThumbWheel::Control final : public TMirxRotationBtn {
  public:
   Control() : TMirxRotationBtn(nullptr) {}
@@ -292,13 +316,31 @@ QSize ThumbWheel::minimumSizeHint() const {
 
 void ThumbWheel::applyDeviceLengths() {
   const int border = toDevice(borderWidth_, 255);
-  const int notch = toDevice(notchWidth_, 255);
-  // The period is rounded as a whole, so the number of notches follows the logical wheel.
-  const int period = toDevice(notchWidth_ + notchSpacing_, 510);
-  int spacing = std::clamp(period - notch, 0, 255);
-  if (notchSpacing_ > 0) spacing = std::max(spacing, 1);
-  const int ratio = toDevice(pixelRatio_, 255);
-  control_->dragScale = ratio / (pixelRatio_ * deviceScale());
+  // The control measures notches and drags in units of 1/m logical pixel, m the ratio rounded
+  // up (as far as the 8-bit lengths allow), so a unit is at most one device pixel: the notches
+  // move with every device pixel of drag. The ratio as a fraction makes the notch period
+  // exact in device pixels.
+  const Fraction s = fractionOf(deviceScale());
+  int m = std::max(1, static_cast<int>(std::ceil(static_cast<double>(s.num) / s.den)));
+  while (m > 1 && std::max({pixelRatio_, notchWidth_, notchSpacing_}) * m > 255) --m;
+  const int ratio = pixelRatio_ * m;
+  const int notch = notchWidth_ * m;
+  const int spacing = notchSpacing_ * m;
+  const Fraction unit = reduced({s.num, s.den * m});  // device pixels per unit
+  // A notch is the notch width in device pixels, rounded, leaving at least one pixel of gap;
+  // without spacing the notches join.
+  const int64_t period = int64_t{notch + spacing} * unit.num;  // device pixels times unit.den
+  const int periodCeil = static_cast<int>((period + unit.den - 1) / unit.den);
+  int width = 0;
+  if (notchWidth_ > 0 && notchSpacing_ == 0)
+    width = periodCeil;
+  else if (notchWidth_ > 0)
+    width = std::clamp(static_cast<int>(std::lround(notchWidth_ * deviceScale())), 1,
+                       std::max(1, periodCeil - 1));
+  const TNotchScale scale{static_cast<uint16_t>(unit.num), static_cast<uint16_t>(unit.den),
+                          static_cast<int16_t>(std::min(width, 32767))};
+  control_->dragScale = m / deviceScale();
+  if (control_->notchScale() != scale) control_->setNotchScale(scale);
   if (control_->notchwidth() != notch) control_->setNotchwidth(static_cast<uint8_t>(notch));
   if (control_->notchSpacing() != spacing) control_->setNotchSpacing(static_cast<uint8_t>(spacing));
   if (control_->pixelratio() != ratio) control_->setPixelratio(static_cast<uint8_t>(ratio));

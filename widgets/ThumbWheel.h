@@ -22,11 +22,12 @@ class TObject;
 // turns by its drag rules; the widget hosts one such control and fills itself with it.
 //
 // Lengths (borderWidth, notchWidth, notchSpacing, pixelRatio) are logical pixels. The wheel is
-// drawn in device pixels: each length is multiplied by the device pixel ratio and rounded (a
-// non-zero length stays at least 1 device pixel, and no length passes 255 device pixels), the
-// notch period being rounded as a whole, so at any scale every notch has the same width in
-// device pixels and the bevel rings are whole pixels. A drag of pixelRatio logical pixels
-// turns the wheel by one position at every scale.
+// drawn in device pixels: the bevel and the notch width are multiplied by the device pixel
+// ratio and rounded (a non-zero length stays at least 1 device pixel), while the notch period
+// is the exact product, so at any scale every notch has the same width in device pixels, the
+// gaps between them differ by one pixel at most, and the wheel has as many notches as at
+// ratio 1 within one. A drag of pixelRatio logical pixels turns the wheel by one position at
+// every scale.
 //
 // Integer properties are clamped to their range on writing; a write that changes nothing
 // emits nothing.

@@ -166,7 +166,9 @@ TEST_F(ScaleTest, PictureIsDrawnInDevicePixels) {
           return false;
       return true;
     };
-    const int period = toDevice(c.notch + c.spacing, scale);
+    // The period is exact in device pixels, not rounded: notches n periods apart start
+    // n * period * ratio device pixels apart within one pixel, however far apart they are.
+    const double period = (c.notch + c.spacing) * scale;
     int widths = 0, periods = 0;
     for (size_t i = 0; i < found.size(); ++i) {
       const Band& b = found[i];
@@ -174,10 +176,11 @@ TEST_F(ScaleTest, PictureIsDrawnInDevicePixels) {
         continue;
       ++widths;
       EXPECT_EQ(b.last - b.first + 1, toDevice(c.notch, scale)) << "band at " << b.first;
-      // Neighbouring notches start one device period apart: the period is rounded once.
-      if (i + 1 < found.size() && unitSteps(b.first, found[i + 1].first)) {
+      for (size_t j = i + 1; j < found.size() && unitSteps(b.first, found[j].first); ++j) {
         ++periods;
-        EXPECT_EQ(found[i + 1].first - b.first, period) << "band at " << b.first;
+        const double apart = found[j].first - b.first;
+        EXPECT_LT(std::abs(apart - static_cast<double>(j - i) * period), 1.0)
+            << "bands at " << b.first << " and " << found[j].first;
       }
     }
     EXPECT_GE(widths, 3);
@@ -188,6 +191,61 @@ TEST_F(ScaleTest, PictureIsDrawnInDevicePixels) {
     const double atOne = ribs(logicalLength, c.border, c.notch + c.spacing);
     const double here = ribs(length, ring, period);
     EXPECT_LE(std::abs(here - atOne), 1.0) << here << " ribs, " << atOne << " at ratio 1";
+  }
+}
+
+// A 300 x 100 wheel has as many notches as the same wheel drawn at ratio 1, within one, and
+// every notch where the arc advances one device pixel per pixel is the notch width in device
+// pixels, rounded.
+TEST_F(ScaleTest, NotchCountOfALargeWheelFollowsRatioOne) {
+  for (const Qt::Orientation o : {Qt::Horizontal, Qt::Vertical}) {
+    SCOPED_TRACE(o == Qt::Horizontal ? "horizontal" : "vertical");
+    const bool horizontal = o == Qt::Horizontal;
+    const QSize size = horizontal ? QSize(300, 100) : QSize(100, 300);
+    ThumbWheel w(o);
+    w.setFocusPolicy(Qt::NoFocus);
+    w.setNotchColor(QColor(0x10, 0x10, 0x70));
+    w.setPosition(3);
+    w.resize(size);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QImage g = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const uint32_t notch = rgbOf(w.notchColor());
+    const std::vector<uint32_t> line = axisLine(g, horizontal);
+    const int length = static_cast<int>(line.size());
+    const int ring = toDevice(w.borderWidth(), scale);
+    const std::vector<Band> found = bands(line, notch, ring, length - ring);
+
+    // The same wheel at ratio 1: the layer's control with the widget's settings.
+    TMirxRotationBtn one(nullptr);
+    one.SetBounds(0, 0, size.width(), size.height());
+    one.setOrientation(horizontal ? orHorizontal : orVertical);
+    one.setMaximum(static_cast<uint8_t>(w.maximum()));
+    one.setPosition(static_cast<uint8_t>(w.position()));
+    one.setNotchColor(0x701010);
+    one.Redraw();
+    std::vector<uint32_t> oneLine;
+    const TBitmap& b = *one.Bitmap();
+    for (int i = 0; i < (horizontal ? b.Width() : b.Height()); ++i)
+      oneLine.push_back(horizontal ? b.pixel(i, b.Height() / 2) : b.pixel(b.Width() / 2, i));
+    const std::vector<Band> atOne = bands(oneLine, 0x701010, 2, 300 - 2);
+    ASSERT_GE(atOne.size(), 20u);
+    EXPECT_LE(std::abs(static_cast<int>(found.size()) - static_cast<int>(atOne.size())), 1)
+        << found.size() << " notches, " << atOne.size() << " at ratio 1";
+
+    const int r = length / 2;
+    int widths = 0;
+    for (const Band& band : found) {
+      bool unit = true;
+      for (int i = band.first - 1; i <= band.last; ++i)
+        unit = unit &&
+               TMirxRotationBtn::arcPosition(r, i + 1) - TMirxRotationBtn::arcPosition(r, i) == 1;
+      if (!unit) continue;
+      ++widths;
+      EXPECT_EQ(band.last - band.first + 1, toDevice(w.notchWidth(), scale))
+          << "band at " << band.first;
+    }
+    EXPECT_GE(widths, 5);
   }
 }
 
