@@ -255,24 +255,25 @@ void TMirxRotationBtn::drawSteps(TCanvas& c, int W, int H, int a) {
 }
 
 // The rows of a wheel whose rings do not cross, drawn once by the canvas for a width, a
-// border and colours: rows 0 to a - 1 are the top rings, then kFrameBand inner rows of
-// background, then as many notched across, then the bottom rings. Each ring pixel is painted
-// by one line only, so these rows come out alike at any height.
-const TBitmap& TMirxRotationBtn::frameRows(int W, int a) {
+// border and colours: rows 0 to a - 1 are the top rings, then `band` inner rows of background,
+// then as many notched across, then the bottom rings. Each ring pixel is painted by one line
+// only, so these rows come out alike at any height.
+const TBitmap& TMirxRotationBtn::frameRows(int W, int a, int band) {
   FrameRows& f = frame_;
   const uint32_t key[] = {rgb(BGcolor_), rgb(bordercolor1_), rgb(bordercolor2_), rgb(notchColor_)};
-  if (W == f.width && a == f.border && std::equal(std::begin(key), std::end(key), f.colours))
+  if (W == f.width && a == f.border && band == f.band &&
+      std::equal(std::begin(key), std::end(key), f.colours))
     return f.rows;
-  const int h = 2 * a + 2 * kFrameBand;
+  const int h = 2 * a + 2 * band;
   f.rows.SetSize(W, h);
   TCanvas& fc = f.rows.Canvas();
   fc.Brush().setColor(rgb(BGcolor_));
   fc.FillRect({0, 0, W, h});
   drawRings(fc, W, h);
-  for (int y = a + kFrameBand; y < a + 2 * kFrameBand; ++y)
-    f.rows.FillSpan(y, a, W - a, rgb(notchColor_));
+  for (int y = a + band; y < a + 2 * band; ++y) f.rows.FillSpan(y, a, W - a, rgb(notchColor_));
   f.width = W;
   f.border = a;
+  f.band = band;
   std::copy(std::begin(key), std::end(key), f.colours);
   return f.rows;
 }
@@ -284,15 +285,19 @@ const TBitmap& TMirxRotationBtn::frameRows(int W, int a) {
 // last line would leave it.
 void TMirxRotationBtn::composeRows(TCanvas& c, int W, int H, int a) {
   TBitmap& b = *bitmap_;
-  const TBitmap& frame = frameRows(W, a);
+  const bool vertical = orientation_ == orVertical;
+  // A horizontal wheel needs one inner row of the frame; a vertical one up to kFrameBand of
+  // each kind, as many as it has inner rows.
+  const int depth = vertical ? std::min(kFrameBand, H - 2 * a) : 1;
+  const TBitmap& frame = frameRows(W, a, depth);
   b.CopyRows(0, frame, 0, a);
-  b.CopyRows(H - a, frame, a + 2 * kFrameBand, a);
+  b.CopyRows(H - a, frame, a + 2 * depth, a);
   if (a > 0) c.MoveTo(W - a, a - 1);
   c.Pen().setColor(rgb(notchColor_));
-  if (orientation_ == orVertical) {
+  if (vertical) {
     const auto band = [&](int from, int to, bool notched) {
-      for (int y = from; y < to; y += kFrameBand)
-        b.CopyRows(y, frame, notched ? a + kFrameBand : a, std::min(kFrameBand, to - y));
+      for (int y = from; y < to; y += depth)
+        b.CopyRows(y, frame, notched ? a + depth : a, std::min(depth, to - y));
     };
     const NotchRule n = notchRule(FOffset_);
     if (n.modulus == 0) {

@@ -247,18 +247,19 @@ class MIRX_CONTROL_EXPORT TMirxRotationBtn : public TGraphicControl {
   const ArcCache& arcCache(int r, int length, const NotchRule& n);
   void positionChanged();
 
-  // The rows that composeRows copies, kept while width, border and colours stay the same;
-  // kFrameBand rows each of plain and notched inner rows.
+  // The rows that composeRows copies, kept while width, border, band and colours stay the
+  // same: `band` rows each of plain and notched inner rows, at most kFrameBand.
   static constexpr int kFrameBand = 32;
   struct FrameRows {
     TBitmap rows;
     int width = -1;
     int border = -1;
+    int band = 0;
     uint32_t colours[4] = {};  // background, bordercolor1, bordercolor2, notch colour
   };
   void drawRings(TCanvas& c, int W, int H) const;
   void drawSteps(TCanvas& c, int W, int H, int a);
-  const TBitmap& frameRows(int W, int a);
+  const TBitmap& frameRows(int W, int a, int band);
   void composeRows(TCanvas& c, int W, int H, int a);
   // Turns to position target (clamped to 0..maximum) through the turn step.
   void stepTo(int target);

@@ -809,6 +809,10 @@ TEST(RotationBtn, EachWriteShowsAsOnAFreshWheel) {
          w.setNotchwidth(2);
          w.setOrientation(orVertical);
        }},
+      {"shorter", [](TMirxRotationBtn& w) { w.setHeight(30); }},
+      {"square", [](TMirxRotationBtn& w) { w.setHeight(25); }},
+      {"square, turned", [](TMirxRotationBtn& w) { w.setOrientation(orHorizontal); }},
+      {"square, turned back", [](TMirxRotationBtn& w) { w.setOrientation(orVertical); }},
   };
   TWinControl host(nullptr);
   host.SetBounds(0, 0, 200, 200);
