@@ -147,6 +147,7 @@ ThumbWheel::ThumbWheel(Qt::Orientation orientation, QWidget* parent) : ControlHo
 }
 
 ThumbWheel::~ThumbWheel() {
+  watchWindow(false);
   // The surface frees the control; nothing may call back into this widget meanwhile.
   control_->setOnChange({});
   control_->setOnEnter({});
@@ -411,30 +412,56 @@ void ThumbWheel::keyPressEvent(QKeyEvent* e) {
 }
 
 void ThumbWheel::wheelEvent(QWheelEvent* e) {
-  if (!wheelEnabled_ || !isEnabled()) {
-    e->ignore();
-    return;
-  }
+  e->setAccepted(turnByWheel(*e));
+}
+
+bool ThumbWheel::turnByWheel(const QWheelEvent& e) {
+  if (!wheelEnabled_ || !isEnabled()) return false;
   TWheelDelta delta;
-  delta.angle = {e->angleDelta().x(), e->angleDelta().y()};
+  delta.angle = {e.angleDelta().x(), e.angleDelta().y()};
   // Touchpad pixels are logical pixels of drag: the control measures them as a drag.
   const QPointF pixels =
-      QPointF(e->pixelDelta()) * (control_->dragScale * deviceScale()) + pixelCarry_;
+      QPointF(e.pixelDelta()) * (control_->dragScale * deviceScale()) + pixelCarry_;
   const QPoint whole(static_cast<int>(std::trunc(pixels.x())),
                      static_cast<int>(std::trunc(pixels.y())));
   pixelCarry_ = pixels - QPointF(whole);
-  if (!e->pixelDelta().isNull() && whole.isNull()) {
-    // Less than one unit of drag so far: kept for the next event, not taken as an angle.
-    e->accept();
-    return;
-  }
+  // Less than one unit of drag so far: kept for the next event, not taken as an angle.
+  if (!e.pixelDelta().isNull() && whole.isNull()) return true;
   delta.pixels = {whole.x(), whole.y()};
-  if (e->pixelDelta().isNull()) pixelCarry_ = {};
-  delta.inverted = e->inverted();
-  if (control_->HandleWheel(modifierState(e->modifiers()), delta))
-    e->accept();
-  else
-    e->ignore();
+  if (e.pixelDelta().isNull()) pixelCarry_ = {};
+  delta.inverted = e.inverted();
+  return control_->HandleWheel(modifierState(e.modifiers()), delta);
+}
+
+void ThumbWheel::focusInEvent(QFocusEvent* e) {
+  ControlHost::focusInEvent(e);
+  watchWindow(true);
+}
+
+void ThumbWheel::focusOutEvent(QFocusEvent* e) {
+  ControlHost::focusOutEvent(e);
+  watchWindow(false);
+}
+
+void ThumbWheel::watchWindow(bool on) {
+  QWidget* const target = on && !isWindow() ? window() : nullptr;
+  if (watched_ == target) return;
+  if (watched_) watched_->removeEventFilter(this);
+  watched_ = target;
+  if (watched_) watched_->installEventFilter(this);
+}
+
+// Qt passes a wheel event that a widget ignores on to its parent, up to the window; so the
+// window's filter sees exactly the events that no widget under the pointer took, the wheel
+// included (an event the wheel ignored it ignores here too).
+bool ThumbWheel::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() != QEvent::Wheel || watched != watched_ || watched_ != window() ||
+      !wheelWhenFocused_ || !hasFocus())
+    return ControlHost::eventFilter(watched, e);
+  auto* wheel = static_cast<QWheelEvent*>(e);
+  if (!turnByWheel(*wheel)) return false;
+  wheel->accept();
+  return true;
 }
 
 // ---- readout ----

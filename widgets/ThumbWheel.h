@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QSize>
 #include <QTimer>
 
@@ -66,6 +67,9 @@ class MIRX_WIDGETS_EXPORT ThumbWheel : public ControlHost {
   // The mouse wheel and touchpad scrolling turn the wheel under the pointer: 120 eighths of a
   // degree a position, pixel deltas as a drag of that length. Default true.
   Q_PROPERTY(bool wheelEnabled READ wheelEnabled WRITE setWheelEnabled)
+  // With wheelEnabled, while the wheel has the focus, wheel events over other widgets of its
+  // window that none of them takes (they reach the window) turn it as well. Default true.
+  Q_PROPERTY(bool wheelWhenFocused READ wheelWhenFocused WRITE setWheelWhenFocused)
   // Shift makes dragging and the mouse wheel ten times finer, Ctrl ten times coarser; a change
   // of modifier mid-drag never makes the position jump. Default true.
   Q_PROPERTY(bool fineCoarse READ fineCoarse WRITE setFineCoarse)
@@ -106,6 +110,8 @@ class MIRX_WIDGETS_EXPORT ThumbWheel : public ControlHost {
   void setPageStep(int v);
   bool wheelEnabled() const { return wheelEnabled_; }
   void setWheelEnabled(bool v) { wheelEnabled_ = v; }
+  bool wheelWhenFocused() const { return wheelWhenFocused_; }
+  void setWheelWhenFocused(bool v) { wheelWhenFocused_ = v; }
   bool fineCoarse() const;
   void setFineCoarse(bool v);
   bool escapeCancels() const;
@@ -151,12 +157,20 @@ class MIRX_WIDGETS_EXPORT ThumbWheel : public ControlHost {
   void controlResized() override;
   void keyPressEvent(QKeyEvent* e) override;
   void wheelEvent(QWheelEvent* e) override;
+  void focusInEvent(QFocusEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
+  // Wheel events that reach the window while the wheel has the focus.
+  bool eventFilter(QObject* watched, QEvent* e) override;
   void moveEvent(QMoveEvent* e) override;
   void hideEvent(QHideEvent* e) override;
 
  private:
   class Control;
   void applyDeviceLengths();
+  // Turns the wheel by a wheel event; true when it took the event.
+  bool turnByWheel(const QWheelEvent& e);
+  // Watches the wheel's window for wheel events, or stops.
+  void watchWindow(bool on);
   void notifyPosition(bool turned);
   void announceValue(bool atEnd);
   void showReadout();
@@ -176,7 +190,9 @@ class MIRX_WIDGETS_EXPORT ThumbWheel : public ControlHost {
   bool readoutEnabled_ = false;
   bool keysEnabled_ = true;
   bool wheelEnabled_ = true;
-  QPointF pixelCarry_;  // touchpad pixels not yet turned, in the control's drag units
+  bool wheelWhenFocused_ = true;
+  QPointer<QWidget> watched_;  // the window watched while focused
+  QPointF pixelCarry_;         // touchpad pixels not yet turned, in the control's drag units
   QLabel* readout_ = nullptr;
   QTimer readoutTimer_;
   QElapsedTimer lastAnnounced_;

@@ -3,6 +3,7 @@
 // signals, drags, enter and leave, layouts, the readout and cancelling.
 #include "widgets/ThumbWheel.h"
 
+#include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -472,6 +473,101 @@ TEST_F(ThumbWheelTest, WheelEventsGoToTheParentWhenOffOrSideways) {
   EXPECT_EQ(wheel->position(), 1);
 }
 
+// Sends a wheel event to any widget at its middle as the window system does, so that Qt
+// hands it on to the parent when the widget ignores it (sendEvent would mark it as made by the
+// program, and Qt passes those on to nobody); true when someone took it.
+bool sendWheelTo(QWidget* w, QPoint angle, QPoint pixels = {}) {
+  const QPointF at(w->width() / 2.0, w->height() / 2.0);
+  QWheelEvent e(at, w->mapToGlobal(at), pixels, angle, Qt::NoButton, {}, Qt::NoScrollPhase, false);
+  QSpontaneKeyEvent::setSpontaneous(&e);
+  QApplication::instance()->notify(w, &e);
+  return e.isAccepted();
+}
+
+// A widget that takes every wheel event, as scroll areas and spin boxes do.
+class WheelTaker : public QWidget {
+ public:
+  using QWidget::QWidget;
+  int taken = 0;
+
+ protected:
+  void wheelEvent(QWheelEvent* e) override {
+    ++taken;
+    e->accept();
+  }
+};
+
+// While the wheel has the focus, wheel events over other widgets of its window that ignore
+// them turn it; Qt hands them on to the window, where the wheel finds them.
+TEST_F(ThumbWheelTest, AFocusedWheelTakesWheelEventsThatOtherWidgetsIgnore) {
+  auto* plain = new QWidget(window.get());
+  plain->setGeometry(100, 20, 100, 100);
+  auto* inner = new QWidget(plain);  // two levels below the window
+  inner->setGeometry(10, 10, 50, 50);
+  auto* taker = new WheelTaker(window.get());
+  taker->setGeometry(100, 180, 100, 100);
+  auto* other = new QWidget(window.get());
+  other->setFocusPolicy(Qt::StrongFocus);
+  other->setGeometry(220, 20, 50, 50);
+  for (QWidget* w : {static_cast<QWidget*>(plain), inner, static_cast<QWidget*>(taker), other})
+    w->show();
+  QWidget elsewhere;  // a widget of another window
+  elsewhere.resize(50, 50);
+  elsewhere.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&elsewhere));
+  wheel->setMaximum(100);
+  QSignalSpy changed(wheel, &ThumbWheel::positionChanged);
+
+  // Not focused: the event goes up to the window and stays ignored.
+  EXPECT_FALSE(sendWheelTo(plain, {0, 120}));
+  EXPECT_EQ(wheel->position(), 0);
+
+  window->activateWindow();
+  wheel->setFocus();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  ASSERT_TRUE(wheel->hasFocus());
+  struct Row {
+    const char* what;
+    QWidget* target;
+    QPoint angle;
+    QPoint pixels;
+    bool taken;
+    int position;  // afterwards
+  };
+  const Row rows[] = {
+      {"a sibling that ignores it", plain, {0, 120}, {}, true, 1},
+      {"a child of that sibling", inner, {0, 240}, {}, true, 3},
+      {"touchpad pixels, as a drag of that length", plain, {0, 120}, {0, 25}, true, 5},
+      {"sideways, which a vertical wheel does not take", plain, {120, 0}, {}, false, 5},
+      {"a widget that takes it itself", taker, {0, 120}, {}, true, 5},
+      {"the wheel itself: turned once, not again at the window", wheel, {0, 120}, {}, true, 6},
+      {"the wheel itself, sideways: to the parent, untaken", wheel, {120, 0}, {}, false, 6},
+      {"the window, where no child lies", window.get(), {0, -120}, {}, true, 5},
+      {"a widget of another window", &elsewhere, {0, 120}, {}, false, 5},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    EXPECT_EQ(sendWheelTo(r.target, r.angle, r.pixels), r.taken);
+    EXPECT_EQ(wheel->position(), r.position);
+  }
+  EXPECT_EQ(taker->taken, 1);
+  EXPECT_EQ(changed.count(), 5);
+
+  // Switched off, or the focus gone: the events stay the window's.
+  wheel->setWheelWhenFocused(false);
+  EXPECT_FALSE(sendWheelTo(plain, {0, 120}));
+  wheel->setWheelWhenFocused(true);
+  wheel->setWheelEnabled(false);
+  EXPECT_FALSE(sendWheelTo(plain, {0, 120}));
+  wheel->setWheelEnabled(true);
+  EXPECT_TRUE(sendWheelTo(plain, {0, 120}));
+  EXPECT_EQ(wheel->position(), 6);
+  other->setFocus();
+  ASSERT_FALSE(wheel->hasFocus());
+  EXPECT_FALSE(sendWheelTo(plain, {0, 120}));
+  EXPECT_EQ(wheel->position(), 6);
+}
+
 TEST_F(ThumbWheelTest, ShiftMakesADragFinerWithoutAJump) {
   wheel->setMaximum(100);
   QWindow* win = window->windowHandle();
@@ -523,7 +619,8 @@ TEST_F(ThumbWheelTest, EscapeCancelsADragAndRestoresThePress) {
 }
 
 TEST_F(ThumbWheelTest, InputPropertiesRoundTrip) {
-  for (const char* name : {"keysEnabled", "wheelEnabled", "fineCoarse", "escapeCancels"}) {
+  for (const char* name :
+       {"keysEnabled", "wheelEnabled", "wheelWhenFocused", "fineCoarse", "escapeCancels"}) {
     SCOPED_TRACE(name);
     EXPECT_TRUE(wheel->property(name).toBool());
     ASSERT_TRUE(wheel->setProperty(name, false));
