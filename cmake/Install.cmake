@@ -1,10 +1,10 @@
 # SPDX-License-Identifier: MIT
 # Installs the widget layer, its Qt backend and the rotation button with their headers under
 # <mirx/...>, a CMake package (find_package(Mirx), targets Mirx::platform, Mirx::qt,
-# Mirx::control) and a pkg-config file, mirx.pc.
+# Mirx::qtCommon, Mirx::control) and a pkg-config file, mirx.pc.
 include(CMakePackageConfigHelpers)
 
-install(TARGETS mirx_platform mirx_qt mirx_qt_start mirx_control mirx_control_start
+install(TARGETS mirx_platform mirx_qt_common mirx_qt mirx_qt_start mirx_control mirx_control_start
   EXPORT MirxTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
@@ -23,6 +23,7 @@ install(FILES
   "${PROJECT_SOURCE_DIR}/platform/qt/QtPeers.h"
   "${PROJECT_SOURCE_DIR}/platform/qt/QtFont.h"
   "${PROJECT_SOURCE_DIR}/platform/qt/QtAccessible.h"
+  "${PROJECT_SOURCE_DIR}/platform/qt/QtValueInterface.h"
   DESTINATION "${mirx_include}/platform/qt")
 install(FILES "${PROJECT_SOURCE_DIR}/control/mirxRotationBtn.h" DESTINATION "${mirx_include}/control")
 get_property(mirx_export_headers GLOBAL PROPERTY MIRX_EXPORT_HEADERS)

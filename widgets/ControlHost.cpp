@@ -13,8 +13,13 @@
 #include <optional>
 
 #include "platform/Input.h"
+#include "platform/qt/QtConvert.h"
 
 namespace mirx {
+
+using backend::cursorShape;
+using backend::mouseButton;
+using backend::shiftState;
 
 namespace {
 
@@ -27,51 +32,6 @@ void guarded(F&& f) noexcept {
     qWarning("mirx: %s", e.what());
   } catch (...) {
     qWarning("mirx: unknown error");
-  }
-}
-
-std::optional<TMouseButton> mouseButton(Qt::MouseButton b) {
-  switch (b) {
-    case Qt::LeftButton:
-      return mbLeft;
-    case Qt::RightButton:
-      return mbRight;
-    case Qt::MiddleButton:
-      return mbMiddle;
-    default:
-      return std::nullopt;
-  }
-}
-
-TShiftState shiftState(const QMouseEvent& e) {
-  TShiftState s = 0;
-  const Qt::KeyboardModifiers m = e.modifiers();
-  if (m & Qt::ShiftModifier) s |= ssShift;
-  if (m & Qt::ControlModifier) s |= ssCtrl;
-  if (m & Qt::AltModifier) s |= ssAlt;
-  const Qt::MouseButtons b = e.buttons();
-  if (b & Qt::LeftButton) s |= ssLeft;
-  if (b & Qt::RightButton) s |= ssRight;
-  if (b & Qt::MiddleButton) s |= ssMiddle;
-  return s;
-}
-
-Qt::CursorShape cursorShape(TCursor c) {
-  switch (c) {
-    case crNone:
-      return Qt::BlankCursor;
-    case crCross:
-      return Qt::CrossCursor;
-    case crIBeam:
-      return Qt::IBeamCursor;
-    case crHourGlass:
-      return Qt::WaitCursor;
-    case crSizeAll:
-      return Qt::SizeAllCursor;
-    case crHandPoint:
-      return Qt::PointingHandCursor;
-    default:
-      return Qt::ArrowCursor;
   }
 }
 

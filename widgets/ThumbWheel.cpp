@@ -14,50 +14,15 @@
 #include <numeric>
 
 #include "control/mirxRotationBtn.h"
+#include "platform/qt/QtConvert.h"
 #include "widgets/ThumbWheelAccessible.h"
 
 namespace mirx {
 
+using backend::toQColor;
+using backend::toTColor;
+
 namespace {
-
-QColor toQColor(uint32_t c) {
-  return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
-                static_cast<int>((c >> 16) & 0xFF));
-}
-
-// Colours are drawn opaque: the alpha channel is not kept.
-TShiftState modifierState(Qt::KeyboardModifiers m) {
-  TShiftState s = 0;
-  if (m & Qt::ShiftModifier) s |= ssShift;
-  if (m & Qt::ControlModifier) s |= ssCtrl;
-  if (m & Qt::AltModifier) s |= ssAlt;
-  return s;
-}
-
-TKey keyOf(int key) {
-  switch (key) {
-    case Qt::Key_Left:
-      return VK_LEFT;
-    case Qt::Key_Right:
-      return VK_RIGHT;
-    case Qt::Key_Up:
-      return VK_UP;
-    case Qt::Key_Down:
-      return VK_DOWN;
-    case Qt::Key_PageUp:
-      return VK_PRIOR;
-    case Qt::Key_PageDown:
-      return VK_NEXT;
-    case Qt::Key_Home:
-      return VK_HOME;
-    case Qt::Key_End:
-      return VK_END;
-    case Qt::Key_Escape:
-      return VK_ESCAPE;
-    default:
-      return 0;
-  }
-}
 
 struct Fraction {
   int num;
@@ -79,12 +44,6 @@ Fraction fractionOf(qreal ratio) {
       return reduced({static_cast<int>(std::lround(num)), den});
   }
   return reduced({std::max(1, static_cast<int>(std::lround(ratio * 1000))), 1000});
-}
-
-uint32_t toTColor(const QColor& c) {
-  const QColor rgb = c.toRgb();
-  return static_cast<uint32_t>(rgb.red()) | static_cast<uint32_t>(rgb.green()) << 8 |
-         static_cast<uint32_t>(rgb.blue()) << 16;
 }
 
 }  // namespace
@@ -401,10 +360,10 @@ void ThumbWheel::wheelDragEnded(TObject*, bool committed) {
 // ---- keys and the mouse wheel ----
 
 void ThumbWheel::keyPressEvent(QKeyEvent* e) {
-  const TKey key = keyOf(e->key());
+  const TKey key = backend::keyCode(e->key());
   // Escape belongs to a drag, whether or not keys turn the wheel.
   const bool mine = key == VK_ESCAPE ? control_->FDragging() : keysEnabled_ && key != 0;
-  if (mine && control_->HandleKey(key, modifierState(e->modifiers()))) {
+  if (mine && control_->HandleKey(key, backend::shiftState(e->modifiers()))) {
     e->accept();
     return;
   }
@@ -417,8 +376,7 @@ void ThumbWheel::wheelEvent(QWheelEvent* e) {
 
 bool ThumbWheel::turnByWheel(const QWheelEvent& e) {
   if (!wheelEnabled_ || !isEnabled()) return false;
-  TWheelDelta delta;
-  delta.angle = {e.angleDelta().x(), e.angleDelta().y()};
+  TWheelDelta delta = backend::wheelDelta(e);
   // Touchpad pixels are logical pixels of drag: the control measures them as a drag.
   const QPointF pixels =
       QPointF(e.pixelDelta()) * (control_->dragScale * deviceScale()) + pixelCarry_;
@@ -429,8 +387,7 @@ bool ThumbWheel::turnByWheel(const QWheelEvent& e) {
   if (!e.pixelDelta().isNull() && whole.isNull()) return true;
   delta.pixels = {whole.x(), whole.y()};
   if (e.pixelDelta().isNull()) pixelCarry_ = {};
-  delta.inverted = e.inverted();
-  return control_->HandleWheel(modifierState(e.modifiers()), delta);
+  return control_->HandleWheel(backend::shiftState(e.modifiers()), delta);
 }
 
 void ThumbWheel::focusInEvent(QFocusEvent* e) {

@@ -1,10 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "widgets/ThumbWheelAccessible.h"
 
-#include <algorithm>
-#include <climits>
-#include <cmath>
-
 #include "control/mirxRotationBtn.h"
 #include "widgets/ThumbWheel.h"
 
@@ -76,30 +72,9 @@ QAccessible::State ThumbWheelAccessible::state() const {
   return s;
 }
 
-// The value comes from the control's own accessibility query, as for windowless wheels.
-QVariant ThumbWheelAccessible::currentValue() const {
-  return wheel()->wheel()->accessibleValue()->current;
-}
-
-void ThumbWheelAccessible::setCurrentValue(const QVariant& value) {
-  bool ok = false;
-  const double number = value.toDouble(&ok);
-  if (!ok || std::isnan(number)) return;
-  // Limited first, so that the conversion to int is defined for any double.
-  const double whole = std::nearbyint(std::clamp(number, double{INT_MIN}, double{INT_MAX}));
-  wheel()->turnTo(static_cast<int>(whole));
-}
-
-QVariant ThumbWheelAccessible::maximumValue() const {
-  return wheel()->wheel()->accessibleValue()->maximum;
-}
-
-QVariant ThumbWheelAccessible::minimumValue() const {
-  return wheel()->wheel()->accessibleValue()->minimum;
-}
-
-QVariant ThumbWheelAccessible::minimumStepSize() const {
-  return wheel()->wheel()->accessibleValue()->step;
+TControl* ThumbWheelAccessible::valueControl() const {
+  const ThumbWheel* w = wheel();
+  return w ? w->wheel() : nullptr;
 }
 
 }  // namespace mirx

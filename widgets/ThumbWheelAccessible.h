@@ -5,6 +5,7 @@
 #include <QAccessibleWidget>
 
 #include "mirx/WidgetsExport.h"
+#include "platform/qt/QtValueInterface.h"
 
 namespace mirx {
 
@@ -13,21 +14,15 @@ class ThumbWheel;
 // Role slider; name from accessibleName, else the tool tip, else the object name; value text
 // the decimal position. Setting the value turns the wheel as a user would (rounded to the
 // nearest whole number, clamped to 0..maximum, positionChanged emitted); a value that is not
-// a number is ignored.
+// a number is ignored. The value interface is the one of any layer control.
 class MIRX_WIDGETS_EXPORT ThumbWheelAccessible : public QAccessibleWidget,
-                                                 public QAccessibleValueInterface {
+                                                 public backend::ControlValueInterface {
  public:
   explicit ThumbWheelAccessible(QWidget* w);
 
   void* interface_cast(QAccessible::InterfaceType t) override;
   QString text(QAccessible::Text t) const override;
   QAccessible::State state() const override;
-
-  QVariant currentValue() const override;
-  void setCurrentValue(const QVariant& value) override;
-  QVariant maximumValue() const override;
-  QVariant minimumValue() const override;
-  QVariant minimumStepSize() const override;
 
   // The factory that Qt asks for the interface of a ThumbWheel; installed once, by the first
   // wheel made.
@@ -39,6 +34,10 @@ class MIRX_WIDGETS_EXPORT ThumbWheelAccessible : public QAccessibleWidget,
   using EventSink = void (*)(QAccessibleEvent* event);
   static EventSink setEventSink(EventSink sink);
   static void send(QAccessibleEvent* event);
+
+ protected:
+  // The hosted control: its accessibility query gives the value, and setting turns it.
+  TControl* valueControl() const override;
 
  private:
   ThumbWheel* wheel() const;

@@ -11,6 +11,7 @@
 
 #include "mirx/QtExport.h"
 #include "platform/Accessibility.h"
+#include "platform/qt/QtValueInterface.h"
 
 class QWidget;
 
@@ -30,25 +31,6 @@ MIRX_QT_EXPORT QAccessible::Role qtRole(const TControl& c);
 MIRX_QT_EXPORT QAccessible::State qtState(const TControl& c);
 // Name, Value (the value's text), Description (the hint, when it is not the name already).
 MIRX_QT_EXPORT QString qtText(const TControl& c, QAccessible::Text t);
-
-// The value interface of a control that holds a value: minimum, maximum, step and current
-// from TControl::accessibleValue, and setting through TControl::setAccessibleValue. A value
-// is rounded to the nearest whole number and limited to the int range; NaN is ignored. Errors
-// raised while the control turns are reported through the backend's error guard, never
-// passed into Qt. An interface that serves a control (a windowless one here, a QWidget host
-// elsewhere) inherits it and names the control.
-class MIRX_QT_EXPORT ControlValueInterface : public QAccessibleValueInterface {
- public:
-  QVariant currentValue() const override;
-  void setCurrentValue(const QVariant& value) override;
-  QVariant maximumValue() const override;
-  QVariant minimumValue() const override;
-  QVariant minimumStepSize() const override;
-
- protected:
-  // The control served; none once it is gone.
-  virtual TControl* valueControl() const = 0;
-};
 
 // The interface of a control: the form's own for a form, the native button's for a button,
 // the windowless control's for others (made on first use and kept until the control leaves

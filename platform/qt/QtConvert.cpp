@@ -16,6 +16,17 @@ TRect toTRect(const QRect& r) {
   return {r.x(), r.y(), r.x() + r.width(), r.y() + r.height()};
 }
 
+QColor toQColor(TColor c) {
+  return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                static_cast<int>((c >> 16) & 0xFF));
+}
+
+TColor toTColor(const QColor& c) {
+  const QColor rgb = c.toRgb();
+  return static_cast<TColor>(rgb.red()) | static_cast<TColor>(rgb.green()) << 8 |
+         static_cast<TColor>(rgb.blue()) << 16;
+}
+
 Qt::CursorShape cursorShape(TCursor c) {
   switch (c) {
     case crNone:

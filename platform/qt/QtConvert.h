@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
-// Conversions between the layer's values and Qt's: rectangles, cursors, mouse buttons and
-// modifier states, pointer positions.
+// Conversions between the layer's values and Qt's: rectangles, colours, cursors, mouse
+// buttons and modifier states, keys, pointer positions and wheel deltas. Shared by the Qt
+// backend and the Qt widgets (mirx_qt_common).
 #pragma once
 
+#include <QColor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPoint>
@@ -10,6 +12,7 @@
 #include <QWheelEvent>
 #include <optional>
 
+#include "mirx/QtCommonExport.h"
 #include "platform/Controls.h"
 #include "platform/Types.h"
 
@@ -17,23 +20,26 @@ namespace mirx {
 
 namespace backend {
 
-QRect toQRect(const TRect& r);
-TRect toTRect(const QRect& r);
-Qt::CursorShape cursorShape(TCursor c);
+MIRX_QTCOMMON_EXPORT QRect toQRect(const TRect& r);
+MIRX_QTCOMMON_EXPORT TRect toTRect(const QRect& r);
+// The low 24 bits of a colour value (0x00BBGGRR), opaque; and back, without the alpha.
+MIRX_QTCOMMON_EXPORT QColor toQColor(TColor c);
+MIRX_QTCOMMON_EXPORT TColor toTColor(const QColor& c);
+MIRX_QTCOMMON_EXPORT Qt::CursorShape cursorShape(TCursor c);
 // The layer's button, or none for buttons it does not know.
-std::optional<TMouseButton> mouseButton(Qt::MouseButton b);
+MIRX_QTCOMMON_EXPORT std::optional<TMouseButton> mouseButton(Qt::MouseButton b);
 // The modifiers and the buttons held during the event.
-TShiftState shiftState(const QMouseEvent& e);
+MIRX_QTCOMMON_EXPORT TShiftState shiftState(const QMouseEvent& e);
 // The event's position, rounded down to whole pixels.
-QPoint pointOf(const QMouseEvent& e);
-QPoint pointOf(const QWheelEvent& e);
+MIRX_QTCOMMON_EXPORT QPoint pointOf(const QMouseEvent& e);
+MIRX_QTCOMMON_EXPORT QPoint pointOf(const QWheelEvent& e);
 // The modifier keys alone.
-TShiftState shiftState(Qt::KeyboardModifiers m);
+MIRX_QTCOMMON_EXPORT TShiftState shiftState(Qt::KeyboardModifiers m);
 // The layer's virtual key code of a Qt key, or 0 for keys it has no code for.
-TKey keyCode(int qtKey);
+MIRX_QTCOMMON_EXPORT TKey keyCode(int qtKey);
 // A wheel event's deltas, as Qt gives them.
-TWheelDelta wheelDelta(const QWheelEvent& e);
-Qt::FocusReason focusReason(TFocusReason r);
+MIRX_QTCOMMON_EXPORT TWheelDelta wheelDelta(const QWheelEvent& e);
+MIRX_QTCOMMON_EXPORT Qt::FocusReason focusReason(TFocusReason r);
 
 }  // namespace backend
 

@@ -66,7 +66,7 @@ cmake --install "$scratch/shared-build" --prefix "$scratch/shared" >/dev/null
 libdir="$(dirname "$(find "$scratch/shared" -name 'libmirx_platform.so' | head -n1)")"
 version="$(sed -n 's/^#define MIRX_VERSION_STRING "\(.*\)"$/\1/p' "$scratch/shared/include/mirx/Version.h")"
 major="${version%%.*}"
-for lib in platform qt control widgets; do
+for lib in platform qt_common qt control widgets; do
   file="$libdir/libmirx_$lib.so.$version"
   [[ -f "$file" ]] || fail "no $file"
   soname="$(readelf -d "$file" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')"
@@ -75,13 +75,22 @@ done
 exported() { nm -DC --defined-only "$libdir/libmirx_$1.so" | sed -n 's/^[0-9a-f]* [A-Za-z] //p'; }
 # The Qt library exports its installation, the widgets behind forms and buttons and the
 # accessibility helpers; nothing of the backend object, the windows' classes or the
-# conversions.
+# conversions, which the shared Qt library holds (with the value interface) for the backend
+# and the widgets both.
 qt_api="$(exported qt)"
 for name in installQtBackend widgetOf formOfWidget qtFont accessibleInterfaceOf; do
   grep -q "^mirx::backend::$name(" <<<"$qt_api" || fail "libmirx_qt does not export $name"
 done
 grep -E 'backend::QtBackend|FormWidget|PeerImpl|backend::toQRect|ensureQtApplication|windowWidget' \
   <<<"$qt_api" && fail "libmirx_qt exports the backend's internals"
+common_api="$(exported qt_common)"
+for name in toQRect shiftState keyCode wheelDelta cursorShape toQColor; do
+  grep -q "^mirx::backend::$name(" <<<"$common_api" || fail "libmirx_qt_common does not export $name"
+done
+grep -q '^mirx::backend::ControlValueInterface::currentValue() const' <<<"$common_api" ||
+  fail "libmirx_qt_common does not export the value interface"
+grep -q 'ControlValueInterface::currentValue' <<<"$qt_api$(exported widgets)" &&
+  fail "the value interface is defined twice"
 platform_api="$(exported platform)"
 grep -q '^mirx::ReadLayout(' <<<"$platform_api" || fail "libmirx_platform does not export ReadLayout"
 grep -q '^mirx::TForm::TForm(' <<<"$platform_api" || fail "libmirx_platform does not export TForm"
