@@ -299,10 +299,11 @@ TCanvasTarget TControlCanvas::target() {
   TWinControl* parent = control_.Parent();
   if (!parent) throw EInvalidOperation("Control '" + control_.Name() + "' has no parent window");
   TBitmap& surface = parent->Surface();
+  surface.Prepare();
   TCanvasTarget t;
   t.width = surface.Width();
   t.height = surface.Height();
-  t.stride = surface.Width();
+  t.stride = surface.Stride();
   t.bits = t.width > 0 ? surface.ScanLine(0) : nullptr;
   t.origin = {control_.Left(), control_.Top()};
   t.clip = control_.BoundsRect().Intersect({0, 0, t.width, t.height});

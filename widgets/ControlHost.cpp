@@ -141,7 +141,7 @@ void ControlHost::paintEvent(QPaintEvent* e) {
   TBitmap& bits = root_->Surface();
   if (bits.Width() <= 0 || bits.Height() <= 0) return;
   QImage image(reinterpret_cast<const uchar*>(bits.ScanLine(0)), bits.Width(), bits.Height(),
-               bits.Width() * 4, QImage::Format_RGB32);
+               bits.Stride() * 4, QImage::Format_RGB32);
   image.setDevicePixelRatio(scale_);
   QPainter painter(this);
   painter.setClipRegion(e->region());

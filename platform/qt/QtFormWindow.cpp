@@ -42,7 +42,7 @@ std::vector<TButton*> buttonsInTabOrder(const TForm& form) {
   return buttons;
 }
 
-class FormWidget final : public QWidget {
+class FormWidget final : public QWidget, private TBitmap::Lender {
  public:
   explicit FormWidget(TForm& form) : form_(&form) {
     // Every pixel comes from the surface: Qt need not clear anything first.
@@ -61,11 +61,14 @@ class FormWidget final : public QWidget {
   // The form, or none once it has gone.
   TForm* form() const { return form_; }
 
+  ~FormWidget() override { giveBack(); }
+
   // The form is going. Outside the window's own events the window goes at once, and the
   // boxes above it with it. Inside one (the form was freed by a handler of that event, or by
   // one run in a box's loop within it) the window lets go of the form, closes its boxes and
   // hides, and is deleted once the outermost of its events is done.
   void release() {
+    giveBack();
     if (depth_ == 0) {
       delete this;
       return;
@@ -121,8 +124,11 @@ class FormWidget final : public QWidget {
     if (!form_) return;
     TBitmap& surface = form_->Surface();
     if (surface.Width() <= 0 || surface.Height() <= 0) return;
+    // A surface that lives in the backing store is already where the paint puts it.
+    surface.Prepare();
+    if (surface.Lent()) return;
     const QImage image(reinterpret_cast<const uchar*>(surface.ScanLine(0)), surface.Width(),
-                       surface.Height(), surface.Width() * 4, QImage::Format_RGB32);
+                       surface.Height(), surface.Stride() * 4, QImage::Format_RGB32);
     QPainter painter(this);
     for (const QRect& r : e->region()) painter.drawImage(r.topLeft(), image, r);
   }
@@ -186,6 +192,11 @@ class FormWidget final : public QWidget {
     withForm([](TForm& form) { form.Close(); });
   }
 
+  void hideEvent(QHideEvent* e) override {
+    giveBack();
+    QWidget::hideEvent(e);
+  }
+
   void showEvent(QShowEvent* e) override {
     QWidget::showEvent(e);
     syncFrame();
@@ -197,29 +208,49 @@ class FormWidget final : public QWidget {
   }
 
   void resizeEvent(QResizeEvent* e) override {
+    // The backing store takes the new size at the next paint, in a new image.
+    giveBack();
     QWidget::resizeEvent(e);
     windowSystemMoved(e->spontaneous());
   }
 
  private:
-  // Pixels drawn outside painting (a wheel turned by a drag) go straight from the surface
-  // into the window's backing store, which is then shown, without a paint event: when the
-  // store is an image of the surface's own format and scale, and no child widget lies in
-  // the area, whose pixels Qt paints over the form's. Otherwise the area is painted.
+  // Pixels drawn outside painting (a wheel turned by a drag) reach the window's backing store
+  // without a paint event and are shown from there, when the store is an image of the
+  // surface's own format and scale and no child widget lies in the area, whose pixels Qt
+  // paints over the form's; otherwise the area is painted. While the store's image is of
+  // the window's size the surface lives in it (lend()), and the pixels are there already;
+  // else they are copied across.
   bool showDirectly(const TRect& r) {
     QBackingStore* store = backingStore();
     if (!store || !isVisible() || !windowHandle()) return false;
     const QRect area = toQRect(r) & rect();
     if (area.isEmpty()) return true;
+    if (!form_) return false;
+    TBitmap& surface = form_->Surface();
+    if (area.right() >= surface.Width() || area.bottom() >= surface.Height()) return false;
+    surface.Prepare();
+    if (!surface.Lent()) lend(surface);
+    // A child widget over the area is painted again over the new pixels, in the store that
+    // the surface may share.
     for (const QObject* o : children()) {
       const auto* child = qobject_cast<const QWidget*>(o);
       if (child && !child->isWindow() && child->isVisible() && child->geometry().intersects(area))
         return false;
     }
-    if (!form_) return false;
-    TBitmap& surface = form_->Surface();
-    if (area.right() >= surface.Width() || area.bottom() >= surface.Height()) return false;
     const QRegion region(area);
+    if (surface.Lent()) {
+      // The pixels are in the store already: it need only be told and shown.
+      store->beginPaint(region);
+      const bool stayed = lentImage(surface) != nullptr;
+      store->endPaint();
+      if (!stayed) {
+        surface.Prepare();
+        return false;
+      }
+      store->flush(region, windowHandle());
+      return true;
+    }
     store->beginPaint(region);
     auto* image = dynamic_cast<QImage*>(store->paintDevice());
     const bool plain = image && image->format() == QImage::Format_RGB32 &&
@@ -236,6 +267,101 @@ class FormWidget final : public QWidget {
     store->endPaint();
     if (plain) store->flush(region, windowHandle());
     return plain;
+  }
+
+  // The store's image when the surface can live in it: a plain 32-bit image at scale 1 of
+  // the window's size, which is the surface's, while the window is shown.
+  QImage* plainImage() const {
+    if (!form_ || !isVisible() || !windowHandle()) return nullptr;
+    QBackingStore* store = backingStore();
+    if (!store || store->size() != size()) return nullptr;
+    auto* image = dynamic_cast<QImage*>(store->paintDevice());
+    if (!image || image->format() != QImage::Format_RGB32 || image->devicePixelRatio() != 1 ||
+        image->size() != size() || image->bytesPerLine() % 4 != 0)
+      return nullptr;
+    const TBitmap& surface = form_->Surface();
+    if (surface.Width() != width() || surface.Height() != height()) return nullptr;
+    return image;
+  }
+
+  // The store's image if the surface still lives in it where it was put, else none.
+  QImage* lentImage(const TBitmap& surface) const {
+    QImage* image = plainImage();
+    if (!image || image->constBits() != reinterpret_cast<const uchar*>(lentBits_) ||
+        image->bytesPerLine() / 4 != surface.Stride())
+      return nullptr;
+    return image;
+  }
+
+  // Moves the surface into the store's image. Qt paints the child widgets over the form's
+  // pixels in that same image, so those are painted again.
+  void lend(TBitmap& surface) {
+    QImage* image = plainImage();
+    if (!image || surface.Lent()) return;
+    uchar* bits = image->bits();
+    lentBits_ = reinterpret_cast<uint32_t*>(bits);
+    surface.Lend(lentBits_, static_cast<int>(image->bytesPerLine() / 4), *this);
+    updateChildren();
+  }
+
+  void updateChildren() {
+    for (QObject* o : children()) {
+      auto* child = qobject_cast<QWidget*>(o);
+      if (child && !child->isWindow() && child->isVisible()) child->update();
+    }
+  }
+
+  // Before the surface is drawn on or read: it stays in the store's image while that is
+  // where it was put. An image that a copy of it shared is detached now, with every pixel.
+  // An image that moved since holds stale pixels, and one that is no longer plain may be
+  // gone: the surface then takes the new image or its own buffer, and is painted again.
+  void check(TBitmap& surface) override {
+    if (QImage* image = lentImage(surface)) {
+      uchar* bits = image->bits();
+      if (bits != reinterpret_cast<uchar*>(lentBits_)) {
+        lentBits_ = reinterpret_cast<uint32_t*>(bits);
+        surface.Repoint(lentBits_, surface.Stride());
+        updateChildren();
+      }
+      return;
+    }
+    if (QImage* image = plainImage()) {
+      lentBits_ = reinterpret_cast<uint32_t*>(image->bits());
+      surface.Repoint(lentBits_, static_cast<int>(image->bytesPerLine() / 4));
+    } else {
+      surface.Forget();
+      lentBits_ = nullptr;
+    }
+    repaintAll();
+  }
+
+  void repaintAll() {
+    if (!form_) return;
+    TForm* form = form_;
+    guarded([&] { form->InvalidateRect(form->ClientRect()); });
+    update();
+  }
+
+  // Takes the surface back into its own buffer: the store is about to change or go.
+  void giveBack() {
+    if (!form_) return;
+    TBitmap& surface = form_->Surface();
+    if (!surface.Lent()) return;
+    const bool there = [&] {
+      QBackingStore* store = backingStore();
+      if (!store) return false;
+      auto* image = dynamic_cast<QImage*>(store->paintDevice());
+      return image && image->constBits() == reinterpret_cast<const uchar*>(lentBits_) &&
+             image->bytesPerLine() / 4 == surface.Stride() && image->width() >= surface.Width() &&
+             image->height() >= surface.Height();
+    }();
+    lentBits_ = nullptr;
+    if (there) {
+      surface.Reclaim();
+      return;
+    }
+    surface.Forget();
+    repaintAll();
   }
 
   bool forwardKey(const QKeyEvent& e) {
@@ -291,6 +417,7 @@ class FormWidget final : public QWidget {
   }
 
   TForm* form_;
+  uint32_t* lentBits_ = nullptr;  // where the surface lives in the store's image, if it does
   int depth_ = 0;
   QRegion flushed_;
   TSize extra_;

@@ -2,6 +2,7 @@
 // Pixel rules of the canvas, the bitmap and the windowless control's canvas, text aside.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -857,6 +858,105 @@ TEST(Extremes, ControlCanvasOperationsNearTheEndsOfInt) {
     canvas.Brush().setColor(kFill);
     c.run(canvas);
     EXPECT_EQ(changed(g.host.Surface(), kGuard), c.expected);
+  }
+}
+
+// A bitmap lent a buffer whose rows lie further apart than its width, beside a twin that
+// draws in its own buffer: every operation draws the same pixels and leaves the gaps alone.
+class PaddedStore : public TBitmap::Lender {
+ public:
+  static constexpr uint32_t kGap = 0xA5A5A5;
+  PaddedStore(int rowPixels, int rows)
+      : stride(rowPixels),
+        pixels(static_cast<size_t>(rowPixels) * static_cast<size_t>(rows), kGap) {}
+  void check(TBitmap&) override { ++checks; }
+  int stride;
+  std::vector<uint32_t> pixels;
+  int checks = 0;
+};
+
+TEST(Bitmap, DrawsTheSameInABufferItIsLent) {
+  constexpr int kW = 37;
+  constexpr int kH = 23;
+  constexpr int kStride = 45;
+  TBitmap own;
+  TBitmap lent;
+  for (TBitmap* b : {&own, &lent}) {
+    b->SetSize(kW, kH);
+    b->Canvas().Brush().setColor(0x102030);
+    b->Canvas().FillRect({0, 0, kW, kH});
+  }
+  PaddedStore store(kStride, kH);
+  lent.Lend(store.pixels.data(), kStride, store);
+  EXPECT_TRUE(lent.Lent());
+  EXPECT_EQ(lent.Stride(), kStride);
+  EXPECT_EQ(lent.ScanLine(1), store.pixels.data() + kStride);
+  TBitmap source;
+  source.SetSize(9, 5);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 9; ++x)
+      source.ScanLine(y)[x] = static_cast<uint32_t>(0x010203 * (x + 9 * y));
+  for (TBitmap* b : {&own, &lent}) {
+    TCanvas& c = b->Canvas();
+    c.Brush().setColor(0x445566);
+    c.FillRect({0, 0, kW, kH});  // whole rows: the one-fill case of a contiguous buffer
+    c.FillRect({3, 2, 30, 9});
+    c.Pen().setColor(0x0000FF);
+    c.MoveTo(1, 20);
+    c.LineTo(35, 4);
+    c.Rectangle(5, 10, 20, 21);
+    c.DrawFocusRect({2, 3, 33, 18});
+    c.Draw(20, 12, source);
+    c.Draw(-4, -2, source);
+    b->FillSpan(7, 4, 33, 0x00FF00);
+    b->RepeatRow(7, 13, 22);
+    b->RepeatRow(3, 0, kH);
+    b->CopyRows(15, *b, 2, 6);
+    b->CopyRows(1, *b, 4, 9);
+    b->CopyRows(18, source, 0, 5);
+    c.Draw(6, 6, *b);  // onto itself
+    c.setPixels(36, 22, 0xFFFFFF);
+  }
+  EXPECT_GT(store.checks, 0);
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) ASSERT_EQ(lent.pixel(x, y), own.pixel(x, y)) << x << "," << y;
+    for (int x = kW; x < kStride; ++x)
+      ASSERT_EQ(store.pixels[static_cast<size_t>(y) * kStride + x], PaddedStore::kGap)
+          << x << "," << y;
+  }
+  // Drawn onto another bitmap, the lent one copies its rows, not the gaps.
+  TBitmap a;
+  TBitmap b;
+  for (TBitmap* t : {&a, &b}) t->SetSize(kW + 4, kH + 4);
+  a.Canvas().Draw(2, 2, own);
+  b.Canvas().Draw(2, 2, lent);
+  for (int y = 0; y < kH + 4; ++y)
+    for (int x = 0; x < kW + 4; ++x) ASSERT_EQ(b.pixel(x, y), a.pixel(x, y)) << x << "," << y;
+  // Taken back, it keeps its pixels in its own buffer.
+  lent.Reclaim();
+  EXPECT_FALSE(lent.Lent());
+  EXPECT_EQ(lent.Stride(), kW);
+  std::fill(store.pixels.begin(), store.pixels.end(), 0u);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) ASSERT_EQ(lent.pixel(x, y), own.pixel(x, y)) << x << "," << y;
+}
+
+TEST(Bitmap, AResizeTakesTheBitmapOutOfTheBufferItWasLent) {
+  TBitmap lent;
+  lent.SetSize(10, 4);
+  PaddedStore store(12, 4);
+  lent.Lend(store.pixels.data(), 12, store);
+  lent.SetSize(20, 6);
+  EXPECT_FALSE(lent.Lent());
+  EXPECT_EQ(lent.Stride(), 20);
+  lent.Canvas().Brush().setColor(0x123456);
+  lent.Canvas().FillRect({0, 0, 20, 6});
+  EXPECT_EQ(lent.pixel(19, 5), 0x123456u);
+  for (uint32_t p : store.pixels) {
+    if (p != PaddedStore::kGap) {
+      // Only the bitmap's own pixels went into the buffer when it was lent, none after.
+      EXPECT_NE(p, ColorToPixel(0x123456));
+    }
   }
 }
 

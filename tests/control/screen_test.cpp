@@ -1,0 +1,251 @@
+// SPDX-License-Identifier: MIT
+// What a form's window holds in its backing store against the form's surface, after drags of
+// a wheel, paints, resizes, hiding and showing, and with a push button over the wheel. Run
+// once at scale 1, where the surface lives in the store's image, and once at scale 2, where
+// it is copied there.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QBackingStore>
+#include <QImage>
+#include <QMouseEvent>
+#include <QTest>
+#include <QWidget>
+#include <vector>
+
+#include "control/mirxRotationBtn.h"
+#include "platform/Forms.h"
+#include "platform/Input.h"
+#include "platform/StdCtrls.h"
+#include "platform/qt/QtPeers.h"
+
+using namespace mirx;
+
+// Fontconfig keeps a cache for the life of the process, which leak checkers would report.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+
+namespace {
+
+class ScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Application->Initialize();
+    Application->CreateForm(form);
+    form->SetBounds(100, 80, 400, 300);
+    form->setColor(0x336699);
+    wheel = new TMirxRotationBtn(form);
+    wheel->setParent(form);
+    wheel->SetBounds(20, 30, 300, 100);
+    wheel->setOrientation(orHorizontal);
+    wheel->setMaximum(100);
+    wheel->setPosition(50);
+  }
+  void TearDown() override {
+    Application->Shutdown();
+    Input().Reset();
+  }
+
+  static bool scaled() { return qEnvironmentVariableIsSet("QT_SCALE_FACTOR"); }
+  QWidget* window() const { return backend::widgetOf(*form); }
+
+  void show() {
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window()));
+    settle();
+  }
+  // Runs what Qt has been asked to paint.
+  static void settle() {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  }
+
+  void move(QPoint p, Qt::MouseButtons buttons = Qt::LeftButton) {
+    QMouseEvent e(QEvent::MouseMove, QPointF(p), QPointF(window()->mapToGlobal(p)), Qt::NoButton,
+                  buttons, Qt::NoModifier);
+    QApplication::sendEvent(window(), &e);
+  }
+  void press(QPoint p) {
+    QMouseEvent e(QEvent::MouseButtonPress, QPointF(p), QPointF(window()->mapToGlobal(p)),
+                  Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window(), &e);
+  }
+  void release(QPoint p) {
+    QMouseEvent e(QEvent::MouseButtonRelease, QPointF(p), QPointF(window()->mapToGlobal(p)),
+                  Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(window(), &e);
+  }
+  // Drags the wheel from its middle by `steps` pixels, one at a time, with no paint between.
+  void drag(int steps) {
+    const QPoint from(wheel->Left() + wheel->Width() / 2, wheel->Top() + wheel->Height() / 2);
+    press(from);
+    for (int i = 1; i <= steps; ++i) move(from + QPoint(i, 0));
+    release(from + QPoint(steps, 0));
+  }
+
+  const QImage* store() const {
+    QBackingStore* s = window()->backingStore();
+    return s ? dynamic_cast<const QImage*>(s->paintDevice()) : nullptr;
+  }
+
+  // Each surface pixel outside `except` against the store's pixels that show it, read in
+  // place: a copy of the store's image would make Qt detach it on its next paint.
+  void expectStoreShowsSurface(const std::vector<TRect>& except = {}) {
+    const QImage* image = store();
+    ASSERT_NE(image, nullptr);
+    TBitmap& surface = form->Surface();
+    ASSERT_EQ(surface.Width(), form->ClientWidth());
+    ASSERT_EQ(surface.Height(), form->ClientHeight());
+    const int ratio = scaled() ? 2 : 1;
+    ASSERT_EQ(image->width(), surface.Width() * ratio);
+    ASSERT_EQ(image->height(), surface.Height() * ratio);
+    surface.Prepare();
+    int wrong = 0;
+    for (int y = 0; y < surface.Height(); ++y) {
+      const uint32_t* row = surface.ScanLine(y);
+      for (int x = 0; x < surface.Width(); ++x) {
+        bool skip = false;
+        for (const TRect& r : except) skip = skip || r.Contains({x, y});
+        if (skip) continue;
+        for (int dy = 0; dy < ratio; ++dy) {
+          const auto* line =
+              reinterpret_cast<const uint32_t*>(image->constScanLine(y * ratio + dy));
+          for (int dx = 0; dx < ratio; ++dx)
+            if ((line[x * ratio + dx] & 0xFFFFFF) != row[x] && ++wrong <= 5)
+              ADD_FAILURE() << "at " << x << "," << y << ": store " << std::hex
+                            << (line[x * ratio + dx] & 0xFFFFFF) << ", surface " << row[x];
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+
+  // The surface lives in the store's image exactly when the store is a plain image at scale 1.
+  void expectWhereTheSurfaceLives() { EXPECT_EQ(form->Surface().Lent(), !scaled()); }
+
+  uint32_t surfacePixel(int x, int y) { return ColorToPixel(form->Surface().pixel(x, y)); }
+  std::vector<uint32_t> wheelPixels() {
+    std::vector<uint32_t> pixels;
+    for (int y = wheel->Top(); y < wheel->Top() + wheel->Height(); ++y)
+      for (int x = wheel->Left(); x < wheel->Left() + wheel->Width(); ++x)
+        pixels.push_back(surfacePixel(x, y));
+    return pixels;
+  }
+
+  TForm* form = nullptr;
+  TMirxRotationBtn* wheel = nullptr;
+};
+
+TEST_F(ScreenTest, DragsReachTheStoreWithoutAPaint) {
+  show();
+  const std::vector<uint32_t> before = wheelPixels();
+  drag(1);
+  expectWhereTheSurfaceLives();
+  expectStoreShowsSurface();
+  for (int round = 0; round < 4; ++round) {
+    drag(7);
+    expectStoreShowsSurface();
+  }
+  // The drag changed what the store shows, not only what the surface holds.
+  EXPECT_NE(before, wheelPixels());
+  settle();
+  expectStoreShowsSurface();
+}
+
+TEST_F(ScreenTest, PaintsReachTheStore) {
+  show();
+  drag(3);
+  form->setColor(0x996633);
+  settle();
+  expectWhereTheSurfaceLives();
+  EXPECT_EQ(surfacePixel(5, 5), ColorToPixel(0x996633));
+  expectStoreShowsSurface();
+  wheel->SetBounds(60, 120, 200, 80);
+  settle();
+  expectStoreShowsSurface();
+  drag(4);
+  expectStoreShowsSurface();
+}
+
+TEST_F(ScreenTest, ResizesKeepTheStoreAndTheSurfaceAlike) {
+  show();
+  drag(5);
+  form->SetBounds(100, 80, 520, 360);
+  settle();
+  expectStoreShowsSurface();
+  drag(5);
+  expectWhereTheSurfaceLives();
+  expectStoreShowsSurface();
+  form->SetBounds(100, 80, 250, 120);
+  drag(3);
+  settle();
+  expectStoreShowsSurface();
+  settle();
+  expectStoreShowsSurface();
+}
+
+TEST_F(ScreenTest, HidingTakesTheSurfaceBackAndShowingPutsItThereAgain) {
+  show();
+  drag(4);
+  expectWhereTheSurfaceLives();
+  const uint32_t shown = surfacePixel(wheel->Left() + 150, wheel->Top() + 50);
+  form->Hide();
+  settle();
+  EXPECT_FALSE(form->Surface().Lent());
+  // The surface keeps its pixels when it leaves the store.
+  EXPECT_EQ(surfacePixel(wheel->Left() + 150, wheel->Top() + 50), shown);
+  wheel->setPosition(20);
+  form->setColor(0x112233);
+  show();
+  expectStoreShowsSurface();
+  drag(6);
+  expectWhereTheSurfaceLives();
+  expectStoreShowsSurface();
+}
+
+TEST_F(ScreenTest, AButtonOverTheWheelStaysOnTop) {
+  auto* button = new TButton(form);
+  button->setParent(form);
+  button->SetBounds(100, 60, 90, 40);
+  button->setCaption("over");
+  show();
+  const TRect covered = button->BoundsRect();
+  const int ratio = scaled() ? 2 : 1;
+  // The button's face, clear of its edges, where the form does not show through.
+  const QRect face((covered.Left + 4) * ratio, (covered.Top + 4) * ratio,
+                   (covered.Width() - 8) * ratio, (covered.Height() - 8) * ratio);
+  const QImage faceBefore = store()->copy(face);
+  const std::vector<uint32_t> wheelBefore = wheelPixels();
+  for (int round = 0; round < 4; ++round) {
+    // Pixels under a button are shown by a paint, in which Qt paints the button over them.
+    drag(3);
+    settle();
+    expectStoreShowsSurface({covered});
+    EXPECT_EQ(store()->copy(face), faceBefore) << "round " << round;
+  }
+  expectWhereTheSurfaceLives();
+  // The wheel did turn, under the button too.
+  EXPECT_NE(wheelPixels(), wheelBefore);
+  button->setVisible(false);
+  settle();
+  expectStoreShowsSurface();
+}
+
+TEST_F(ScreenTest, AHeldCopyOfTheStoreImageThatGoesLeavesNothingBehind) {
+  show();
+  drag(2);
+  {
+    // Qt's next paint detaches the store's image from this copy, whose pixels then go.
+    const QImage held = *store();
+    form->InvalidateRect({0, 0, 50, 50});
+    settle();
+    EXPECT_EQ(held.width(), store()->width());
+  }
+  drag(5);
+  expectWhereTheSurfaceLives();
+  expectStoreShowsSurface();
+  settle();
+  expectStoreShowsSurface();
+}
+
+}  // namespace
