@@ -53,11 +53,14 @@ void TComponent::insert(TComponent* c) {
 void TComponent::remove(TComponent* c) {
   const auto it = findFromBothEnds(components_, c);
   if (it != components_.end()) components_.erase(it);
-  if (!c->name_.empty()) {
-    const auto named = names_.find(nameKey(c->name_));
-    if (named != names_.end() && named->second == c) names_.erase(named);
-  }
+  unindexName(c);
   c->owner_ = nullptr;
+}
+
+void TComponent::unindexName(const TComponent* c) {
+  if (c->name_.empty()) return;
+  const auto named = names_.find(nameKey(c->name_));
+  if (named != names_.end() && named->second == c) names_.erase(named);
 }
 
 TComponent* TComponent::FindComponent(const std::string& name) const {
@@ -74,10 +77,7 @@ void TComponent::setName(const std::string& name) {
       throw EInvalidOperation("A component named " + name + " already exists");
   }
   if (owner_) {
-    if (!name_.empty()) {
-      const auto named = owner_->names_.find(nameKey(name_));
-      if (named != owner_->names_.end() && named->second == this) owner_->names_.erase(named);
-    }
+    owner_->unindexName(this);
     if (!name.empty()) owner_->names_[nameKey(name)] = this;
   }
   name_ = name;

@@ -118,6 +118,8 @@ class MIRX_PLATFORM_EXPORT TComponent : public TObject {
  private:
   void insert(TComponent* c);
   void remove(TComponent* c);
+  // Drops c's name from this owner's index, if the index holds c under it.
+  void unindexName(const TComponent* c);
 
   friend class TFreeWatch;
   TComponent* owner_ = nullptr;
