@@ -18,12 +18,9 @@ if [[ -z "${MIRX_A11Y_SESSION:-}" ]]; then
 fi
 cd "$work"
 
-# A free display number.
-n=120
-while [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]]; do n=$((n + 1)); done
-export DISPLAY=:$n
-Xvfb "$DISPLAY" -screen 0 1600x900x24 -nolisten tcp >xvfb.log 2>&1 &
-xvfb=$!
+# shellcheck source-path=SCRIPTDIR source=xvfb.sh
+source "$here/xvfb.sh"
+xvfb=""
 launcher=""
 demo_pid=""
 cleanup() {
@@ -32,7 +29,7 @@ cleanup() {
   kill "$xvfb" 2>/dev/null || true
 }
 trap cleanup EXIT
-for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+start_xvfb 120
 
 # The accessibility bus; the registry daemon starts on it when first asked for.
 "${MIRX_ATSPI_LAUNCHER:-/usr/libexec/at-spi-bus-launcher}" --launch-immediately >launcher.log 2>&1 &
@@ -47,12 +44,7 @@ bus_ready || { echo "FAIL: the accessibility bus did not start"; cat launcher.lo
 unset QT_QPA_PLATFORM
 QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$demo" >demo.log 2>&1 &
 demo_pid=$!
-window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1) || true
-  [[ -n "$window" ]] && break
-  sleep 0.1
-done
+window=$(find_window '^Form1$')
 [[ -n "$window" ]] || { echo "FAIL: the demo's window did not appear"; cat demo.log; exit 1; }
 
 fails=0

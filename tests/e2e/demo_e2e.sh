@@ -22,29 +22,21 @@ here="$(cd "$(dirname "$0")" && pwd)"
 mkdir -p "$work"
 cd "$work"
 
-# A free display number.
-n=90
-while [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]]; do n=$((n + 1)); done
-export DISPLAY=:$n
-Xvfb "$DISPLAY" -screen 0 1600x900x24 -nolisten tcp >xvfb.log 2>&1 &
-xvfb=$!
+# shellcheck source-path=SCRIPTDIR source=xvfb.sh
+source "$here/xvfb.sh"
+xvfb=""
 demo_pid=""
 cleanup() {
   [[ -n "$demo_pid" ]] && kill "$demo_pid" 2>/dev/null || true
   kill "$xvfb" 2>/dev/null || true
 }
 trap cleanup EXIT
-for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+start_xvfb 90
 
 unset QT_QPA_PLATFORM
 QT_QPA_PLATFORM=xcb "$demo" >demo.log 2>&1 &
 demo_pid=$!
-window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1) || true
-  [[ -n "$window" ]] && break
-  sleep 0.1
-done
+window=$(find_window '^Form1$')
 [[ -n "$window" ]] || { echo "FAIL: the demo's window did not appear"; cat demo.log; exit 1; }
 sleep 0.5
 

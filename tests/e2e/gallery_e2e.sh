@@ -11,29 +11,21 @@ here="$(cd "$(dirname "$0")" && pwd)"
 mkdir -p "$work"
 cd "$work"
 
-# A free display number.
-n=110
-while [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]]; do n=$((n + 1)); done
-export DISPLAY=:$n
-Xvfb "$DISPLAY" -screen 0 1600x900x24 -nolisten tcp >xvfb.log 2>&1 &
-xvfb=$!
+# shellcheck source-path=SCRIPTDIR source=xvfb.sh
+source "$here/xvfb.sh"
+xvfb=""
 app_pid=""
 cleanup() {
   [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null || true
   kill "$xvfb" 2>/dev/null || true
 }
 trap cleanup EXIT
-for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+start_xvfb 110
 
 unset QT_QPA_PLATFORM
 QT_QPA_PLATFORM=xcb "$gallery" >gallery.log 2>&1 &
 app_pid=$!
-window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --onlyvisible --name '^Gallery$' 2>/dev/null | head -n 1) || true
-  [[ -n "$window" ]] && break
-  sleep 0.1
-done
+window=$(find_window '^Gallery$')
 [[ -n "$window" ]] || { echo "FAIL: the gallery's window did not appear"; cat gallery.log; exit 1; }
 sleep 0.5
 # Without a window manager nothing gives the window the keyboard: ask for it.
