@@ -264,10 +264,7 @@ class Bridge final : public TAccessibilityObserver {
       case acDisabled: {
         QAccessible::State changed;
         changed.disabled = true;
-        if (WindowlessAccessible* i = windowless(c)) {
-          QAccessibleStateChangeEvent e(i, changed);
-          send(e);
-        }
+        sendStateFor(c, changed);
         break;
       }
       case acName:
@@ -289,10 +286,7 @@ class Bridge final : public TAccessibilityObserver {
       case acBlur: {
         QAccessible::State changed;
         changed.focused = true;
-        if (WindowlessAccessible* i = windowless(c)) {
-          QAccessibleStateChangeEvent e(i, changed);
-          send(e);
-        }
+        sendStateFor(c, changed);
         break;
       }
       case acState:
@@ -337,6 +331,14 @@ class Bridge final : public TAccessibilityObserver {
   void sendFor(TControl& c, QAccessible::Event type) {
     if (WindowlessAccessible* i = windowless(c)) {
       QAccessibleEvent e(i, type);
+      send(e);
+    }
+  }
+
+  // The states in changed are the ones that changed.
+  void sendStateFor(TControl& c, const QAccessible::State& changed) {
+    if (WindowlessAccessible* i = windowless(c)) {
+      QAccessibleStateChangeEvent e(i, changed);
       send(e);
     }
   }
