@@ -105,20 +105,21 @@ void TForm::ScaleForDpi(int dpi) {
   const int from = pixelsPerInch_;
   if (dpi <= 0 || from <= 0 || dpi == from) return;
   // Every new size is checked before the first one is set.
+  const auto scaling = [&] {
+    return "Scaling from " + std::to_string(from) + " to " + std::to_string(dpi) + " dpi";
+  };
   int64_t total = 0;
   for (int i = 0; i < ControlCount(); ++i) {
     const TControl* c = Controls(i);
     const int w = mulDiv(c->Width(), dpi, from);
     const int h = mulDiv(c->Height(), dpi, from);
-    const std::string what =
-        "Scaling from " + std::to_string(from) + " to " + std::to_string(dpi) +
-        " dpi: " + (c->Name().empty() ? std::string(c->ClassName()) : c->Name());
-    if (!sizeWithinLimits(w, h)) throw EInvalidOperation(sizeLimitText(what, w, h));
+    if (!sizeWithinLimits(w, h))
+      throw EInvalidOperation(sizeLimitText(
+          scaling() + ": " + (c->Name().empty() ? std::string(c->ClassName()) : c->Name()), w, h));
     total += int64_t{w} * h;
   }
   if (dpi > from && total > kMaxTotalPixels)
-    throw EInvalidOperation("Scaling from " + std::to_string(from) + " to " + std::to_string(dpi) +
-                            " dpi makes the controls cover " + std::to_string(total) +
+    throw EInvalidOperation(scaling() + " makes the controls cover " + std::to_string(total) +
                             " pixels, more than " + std::to_string(kMaxTotalPixels));
   for (int i = 0; i < ControlCount(); ++i) {
     TControl* c = Controls(i);
