@@ -89,6 +89,10 @@ void ControlHost::setControl(TGraphicControl* control) {
   control_ = control;
   control_->setParent(root_.get());
   scale_ = devicePixelRatioF();
+  fitSurface();
+}
+
+void ControlHost::fitSurface() {
   const int w = static_cast<int>(std::lround(width() * scale_));
   const int h = static_cast<int>(std::lround(height() * scale_));
   root_->SetBounds(0, 0, w, h);
@@ -98,13 +102,12 @@ void ControlHost::setControl(TGraphicControl* control) {
 void ControlHost::syncSurface() {
   if (!control_) return;
   const qreal scale = devicePixelRatioF();
-  const int w = static_cast<int>(std::lround(width() * scale));
-  const int h = static_cast<int>(std::lround(height() * scale));
-  if (scale == scale_ && w == control_->Width() && h == control_->Height()) return;
+  if (scale == scale_ && std::lround(width() * scale) == control_->Width() &&
+      std::lround(height() * scale) == control_->Height())
+    return;
   scale_ = scale;
   guarded([&] {
-    root_->SetBounds(0, 0, w, h);
-    control_->SetBounds(0, 0, w, h);
+    fitSurface();
     controlResized();
   });
   update();

@@ -71,6 +71,8 @@ class MIRX_WIDGETS_EXPORT ControlHost : public QWidget {
  private:
   class Root;
   void press(QMouseEvent& e, TShiftState extra);
+  // Sizes the surface and the control to the widget at the current ratio.
+  void fitSurface();
   void updateCursor();
 
   std::unique_ptr<Root> root_;
