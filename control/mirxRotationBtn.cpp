@@ -419,11 +419,7 @@ bool TMirxRotationBtn::CancelDrag() {
   position_ = pressPosition_;
   // Every handler on the way may free the wheel; it stops where that happens.
   TFreeWatch watch(*this);
-  if (changed) {
-    positionChanged();
-    if (onChange_) onChange_(this, position_);
-    if (watch.freed()) return true;
-  }
+  if (changed && !reportTurn()) return true;
   Redraw();
   if (watch.freed()) return true;
   cancelling_ = true;
@@ -533,19 +529,22 @@ void TMirxRotationBtn::TurnBy(int32_t pixels) {
   const uint8_t low = static_cast<uint8_t>(p & 0xFF);
   if (low != position_) {
     position_ = low;
-    positionChanged();
-    if (onChange_) {
-      // The handler may free the wheel; then there is nothing left to redraw.
-      TFreeWatch watch(*this);
-      onChange_(this, position_);
-      if (watch.freed()) return;
-    }
+    // The handler may free the wheel; then there is nothing left to redraw.
+    if (!reportTurn()) return;
   }
   Redraw();
 }
 
 void TMirxRotationBtn::positionChanged() {
   announcer_.changed(FDragging_);
+}
+
+bool TMirxRotationBtn::reportTurn() {
+  positionChanged();
+  if (!onChange_) return true;
+  TFreeWatch watch(*this);
+  onChange_(this, position_);
+  return !watch.freed();
 }
 
 // ---- accessibility ----

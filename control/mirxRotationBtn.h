@@ -246,6 +246,9 @@ class MIRX_CONTROL_EXPORT TMirxRotationBtn : public TGraphicControl {
   };
   const ArcCache& arcCache(int r, int length, const NotchRule& n);
   void positionChanged();
+  // After a turn or a cancel moved position: tells the screen reader, then raises onChange.
+  // False when the handler freed the wheel.
+  bool reportTurn();
 
   // The rows that composeRows copies, kept while width, border, band and colours stay the
   // same: `band` rows each of plain and notched inner rows, at most kFrameBand.
