@@ -14,6 +14,7 @@
 #include <numeric>
 
 #include "control/mirxRotationBtn.h"
+#include "platform/Accessibility.h"
 #include "platform/qt/QtConvert.h"
 #include "widgets/ThumbWheelAccessible.h"
 
@@ -325,7 +326,7 @@ void ThumbWheel::notifyPosition(bool turned) {
 
 void ThumbWheel::announceValue(bool atEnd) {
   if (!atEnd && control_->FDragging() && lastAnnounced_.isValid() &&
-      lastAnnounced_.elapsed() < 100) {
+      lastAnnounced_.elapsed() < AccessibleValueInterval) {
     announcePending_ = true;
     return;
   }
