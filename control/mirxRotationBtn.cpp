@@ -525,7 +525,7 @@ void TMirxRotationBtn::TurnBy(int32_t pixels) {
     offset = FMaxOffset_;
   }
   FOffset_ = static_cast<int32_t>(offset);
-  const int32_t p = FOffset_ / (pixelratio_ == 0 ? 1 : pixelratio_);
+  const int32_t p = FOffset_ / pixelratio_;
   const uint8_t low = static_cast<uint8_t>(p & 0xFF);
   if (low != position_) {
     position_ = low;
