@@ -393,7 +393,7 @@ TSize TCanvas::TextExtent(const std::string& text) {
 }
 
 void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
-  const_cast<TBitmap&>(bitmap).Prepare();
+  bitmap.Prepare();
   const TCanvasTarget t = target();
   const int64_t ox = int64_t{x} + t.origin.X;
   const int64_t oy = int64_t{y} + t.origin.Y;
@@ -550,7 +550,7 @@ void TBitmap::RepeatRow(int from, int y0, int y1) {
 
 void TBitmap::CopyRows(int y, const TBitmap& source, int sourceY, int count) {
   Prepare();
-  const_cast<TBitmap&>(source).Prepare();
+  source.Prepare();
   // Row i of the copy, 0 <= i < count, must lie inside both bitmaps.
   const int64_t first = std::max({int64_t{0}, -int64_t{y}, -int64_t{sourceY}});
   const int64_t last =

@@ -210,7 +210,7 @@ class MIRX_PLATFORM_EXPORT TBitmap : public TObject {
   int Stride() const { return stride_; }
   // The colour at (x, y), 0x00BBGGRR; callers keep to the bitmap.
   TColor pixel(int x, int y) const {
-    if (lender_) lender_->check(const_cast<TBitmap&>(*this));
+    Prepare();
     return PixelToColor(ScanLine(y)[x]);
   }
 
@@ -238,9 +238,10 @@ class MIRX_PLATFORM_EXPORT TBitmap : public TObject {
     stride_ = stride;
   }
   bool Lent() const { return lender_ != nullptr; }
-  // Lets the storage's lender check it, when the bitmap lives in one.
-  void Prepare() {
-    if (lender_) lender_->check(*this);
+  // Lets the storage's lender check it, when the bitmap lives in one. The pixels stay the
+  // same; only where they live may change, so a bitmap that is only read is checked too.
+  void Prepare() const {
+    if (lender_) lender_->check(const_cast<TBitmap&>(*this));
   }
 
  private:
