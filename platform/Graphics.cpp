@@ -476,7 +476,7 @@ void TBitmap::SetSize(int w, int h) {
   if (!sizeWithinLimits(w, h)) throw EInvalidOperation(sizeLimitText("Bitmap", w, h));
   // A new size takes the bitmap out of any storage it was lent; the content is unspecified.
   Prepare();
-  if (lender_) Reclaim();
+  Reclaim();
   width_ = w;
   height_ = h;
   pixels_.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
@@ -484,7 +484,7 @@ void TBitmap::SetSize(int w, int h) {
 }
 
 void TBitmap::Lend(uint32_t* bits, int stride, Lender& lender) {
-  if (lender_) Reclaim();
+  Reclaim();
   copyPixelRows(bits, static_cast<size_t>(stride), pixels_.data(), static_cast<size_t>(width_),
                 static_cast<size_t>(width_), static_cast<size_t>(height_));
   bits_ = bits;
@@ -516,10 +516,10 @@ void TBitmap::RepeatRow(int from, int y0, int y1) {
   Prepare();
   if (from < 0 || from >= height_ || width_ == 0) return;
   const size_t w = static_cast<size_t>(width_);
+  y0 = std::max(y0, 0);
+  y1 = std::min(y1, height_);
   if (stride_ != width_) {
     // Rows that are not one after another: one copy each.
-    y0 = std::max(y0, 0);
-    y1 = std::min(y1, height_);
     const uint32_t* source = ScanLine(from);
     for (int y = y0; y < y1; ++y)
       if (y != from) std::memcpy(ScanLine(y), source, w * sizeof(uint32_t));
@@ -538,8 +538,6 @@ void TBitmap::RepeatRow(int from, int y0, int y1) {
       done += n;
     }
   };
-  y0 = std::max(y0, 0);
-  y1 = std::min(y1, height_);
   if (from >= y0 && from < y1) {
     run(y0, from);
     run(from + 1, y1);
