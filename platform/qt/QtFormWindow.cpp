@@ -229,7 +229,8 @@ class FormWidget final : public QWidget, private TBitmap::Lender {
     if (!form_) return false;
     TBitmap& surface = form_->Surface();
     if (area.right() >= surface.Width() || area.bottom() >= surface.Height()) return false;
-    surface.Prepare();
+    // The canvas operation that changed the area checked the surface just before; one that
+    // has left the store since is found after beginPaint below.
     if (!surface.Lent()) lend(surface);
     // A child widget over the area is painted again over the new pixels, in the store that
     // the surface may share.
