@@ -6,36 +6,20 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QtGlobal>
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <optional>
 
 #include "platform/Input.h"
+#include "platform/backend/Guard.h"
 #include "platform/qt/QtConvert.h"
 
 namespace mirx {
 
 using backend::cursorShape;
+using backend::guarded;
 using backend::mouseButton;
 using backend::shiftState;
-
-namespace {
-
-// Qt's event handlers must not see our errors: report them and go on.
-template <class F>
-void guarded(F&& f) noexcept {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    qWarning("mirx: %s", e.what());
-  } catch (...) {
-    qWarning("mirx: unknown error");
-  }
-}
-
-}  // namespace
 
 // The root of the hosted control: a window-like control whose surface the widget shows.
 class ControlHost::Root final : public TWinControl {
