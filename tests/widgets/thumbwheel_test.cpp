@@ -298,10 +298,8 @@ TEST_F(ThumbWheelTest, ReadoutShowsBesideTheWheelWhileItTurnsAndGoesAfter800ms) 
   wheel->setPosition(1);
   EXPECT_FALSE(readout->isVisible());
   wheel->setPosition(0);
-  QElapsedTimer clock;
   QTest::mousePress(wheel, Qt::LeftButton, {}, QPoint(15, 100));
   QTest::mouseMove(wheel, QPoint(15, 70));
-  clock.start();
   ASSERT_TRUE(readout->isVisible());
   EXPECT_EQ(readout->text(), QStringLiteral("3"));
   const QRect wheelRect(wheel->mapToGlobal(QPoint(0, 0)), wheel->size());
@@ -314,6 +312,7 @@ TEST_F(ThumbWheelTest, ReadoutShowsBesideTheWheelWhileItTurnsAndGoesAfter800ms) 
   EXPECT_EQ(grabOf(wheel), plain);
   readout = wheel->readout();
   drag(QPoint(15, 100), {QPoint(15, 90)});
+  QElapsedTimer clock;
   clock.start();
   ASSERT_TRUE(readout->isVisible());
   EXPECT_EQ(readout->text(), QStringLiteral("1"));
