@@ -163,8 +163,9 @@ int ThumbWheel::maximum() const {
 void ThumbWheel::setMaximum(int v) {
   v = std::clamp(v, 0, 255);
   if (v == maximum()) return;
+  const int before = position();
   control_->setMaximum(static_cast<uint8_t>(v));
-  notifyPosition(false);
+  if (position() != before) notifyPosition(false);
 }
 
 void ThumbWheel::setPixelRatio(int v) {
@@ -317,8 +318,6 @@ void ThumbWheel::controlResized() {
 
 void ThumbWheel::notifyPosition(bool turned) {
   const int p = position();
-  if (p == lastPosition_) return;
-  lastPosition_ = p;
   if (turned) showReadout();
   announceValue(false);
   emit positionChanged(p);

@@ -171,6 +171,7 @@ class MIRX_WIDGETS_EXPORT ThumbWheel : public ControlHost {
   bool turnByWheel(const QWheelEvent& e);
   // Watches the wheel's window for wheel events, or stops.
   void watchWindow(bool on);
+  // After each change of position: the readout for a turn, the announcement, positionChanged.
   void notifyPosition(bool turned);
   void announceValue(bool atEnd);
   void showReadout();
@@ -186,7 +187,6 @@ class MIRX_WIDGETS_EXPORT ThumbWheel : public ControlHost {
   int borderWidth_ = 2;
   int notchWidth_ = 5;
   int notchSpacing_ = 5;
-  int lastPosition_ = 0;
   bool readoutEnabled_ = false;
   bool keysEnabled_ = true;
   bool wheelEnabled_ = true;

@@ -122,6 +122,24 @@ TEST_F(ThumbWheelTest, PositionIsClampedToMaximumAndMaximumLowersIt) {
   EXPECT_EQ(wheel->wheel()->FOffset(), 50);
 }
 
+// A program may write the hosted control directly; the widget's next change is still a change
+// and is signalled, even back to the position the widget last signalled.
+TEST_F(ThumbWheelTest, ATurnAfterADirectWriteToTheControlIsSignalled) {
+  QSignalSpy spy(wheel, &ThumbWheel::positionChanged);
+  wheel->wheel()->setPosition(3);
+  EXPECT_EQ(spy.count(), 0);
+  wheel->turnTo(0);
+  EXPECT_EQ(wheel->position(), 0);
+  ASSERT_EQ(spy.count(), 1);
+  EXPECT_EQ(spy.at(0).at(0).toInt(), 0);
+  wheel->wheel()->setPosition(7);
+  wheel->setMaximum(7);
+  wheel->setPosition(7);
+  wheel->setMaximum(2);
+  ASSERT_EQ(spy.count(), 2);
+  EXPECT_EQ(spy.at(1).at(0).toInt(), 2);
+}
+
 TEST_F(ThumbWheelTest, ColoursRoundTripAndReachThePicture) {
   wheel->setBackgroundColor(QColor(0x12, 0x34, 0x56));
   wheel->setNotchColor(Qt::red);
