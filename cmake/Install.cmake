@@ -23,6 +23,7 @@ install(FILES
   "${PROJECT_SOURCE_DIR}/platform/qt/QtPeers.h"
   "${PROJECT_SOURCE_DIR}/platform/qt/QtFont.h"
   "${PROJECT_SOURCE_DIR}/platform/qt/QtAccessible.h"
+  "${PROJECT_SOURCE_DIR}/platform/qt/QtAccessibleEvents.h"
   "${PROJECT_SOURCE_DIR}/platform/qt/QtValueInterface.h"
   DESTINATION "${mirx_include}/platform/qt")
 install(FILES "${PROJECT_SOURCE_DIR}/control/mirxRotationBtn.h" DESTINATION "${mirx_include}/control")

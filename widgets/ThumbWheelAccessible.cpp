@@ -8,8 +8,6 @@ namespace mirx {
 
 namespace {
 
-ThumbWheelAccessible::EventSink gSink = nullptr;
-
 QAccessibleInterface* factory(const QString& key, QObject* object) {
   if (key == QLatin1String("mirx::ThumbWheel") && object && object->isWidgetType())
     return new ThumbWheelAccessible(static_cast<QWidget*>(object));
@@ -27,19 +25,6 @@ void ThumbWheelAccessible::installFactory() {
     return true;
   }();
   (void)installed;
-}
-
-ThumbWheelAccessible::EventSink ThumbWheelAccessible::setEventSink(EventSink sink) {
-  const EventSink previous = gSink;
-  gSink = sink;
-  return previous;
-}
-
-void ThumbWheelAccessible::send(QAccessibleEvent* event) {
-  if (gSink)
-    gSink(event);
-  else
-    QAccessible::updateAccessibility(event);
 }
 
 ThumbWheel* ThumbWheelAccessible::wheel() const {

@@ -5,6 +5,7 @@
 #include <QAccessibleWidget>
 
 #include "mirx/WidgetsExport.h"
+#include "platform/qt/QtAccessibleEvents.h"
 #include "platform/qt/QtValueInterface.h"
 
 namespace mirx {
@@ -28,12 +29,11 @@ class MIRX_WIDGETS_EXPORT ThumbWheelAccessible : public QAccessibleWidget,
   // wheel made.
   static void installFactory();
 
-  // Where the wheels' accessibility events go: to Qt by default, which passes them on while a
-  // screen reader listens; a sink receives every event instead, listening or not (for tests
-  // on platforms without an accessibility bridge). Returns the sink it replaces.
-  using EventSink = void (*)(QAccessibleEvent* event);
-  static EventSink setEventSink(EventSink sink);
-  static void send(QAccessibleEvent* event);
+  // Where the wheels' accessibility events go: the one sink of backend::setAccessibleEventSink
+  // (QtAccessibleEvents.h), shared with the layer's bridge. Returns the sink it replaces.
+  using EventSink = backend::AccessibleEventSink;
+  static EventSink setEventSink(EventSink sink) { return backend::setAccessibleEventSink(sink); }
+  static void send(QAccessibleEvent* event) { backend::sendAccessibleEvent(*event); }
 
  protected:
   // The hosted control: its accessibility query gives the value, and setting turns it.

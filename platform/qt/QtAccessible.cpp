@@ -25,21 +25,6 @@ namespace backend {
 
 namespace {
 
-AccessibleEventSink gSink = nullptr;
-
-// Events cost something to build; nobody hears them while no screen reader listens.
-bool eventsWanted() {
-  return gSink || QAccessible::isActive();
-}
-
-void send(QAccessibleEvent& e) {
-  if (gSink) {
-    gSink(&e);
-  } else {
-    QAccessible::updateAccessibility(&e);
-  }
-}
-
 QString qstr(const std::string& s) {
   return QString::fromStdString(s);
 }
@@ -240,11 +225,11 @@ class Bridge final : public TAccessibilityObserver {
       return;
     }
     if (change == acRemoved) {
-      if (eventsWanted() && inShownWindow(c)) sendFor(c, QAccessible::ObjectDestroyed);
+      if (accessibleEventsWanted() && inShownWindow(c)) sendFor(c, QAccessible::ObjectDestroyed);
       forget(c);
       return;
     }
-    if (!eventsWanted()) return;
+    if (!accessibleEventsWanted()) return;
     switch (change) {
       case acAdded:
         if (inShownWindow(c)) sendFor(c, QAccessible::ObjectCreated);
@@ -274,7 +259,7 @@ class Bridge final : public TAccessibilityObserver {
         if (WindowlessAccessible* i = windowless(c)) {
           const std::optional<TAccessibleValue> v = c.accessibleValue();
           QAccessibleValueChangeEvent e(i, v ? QVariant(v->current) : QVariant());
-          send(e);
+          sendAccessibleEvent(e);
         }
         break;
       case acBounds:
@@ -317,21 +302,21 @@ class Bridge final : public TAccessibilityObserver {
   // Windows and push buttons are Qt widgets, which tell their own changes; only the form's
   // list of children is ours, which a hidden button leaves.
   void buttonChanged(TControl& c, TAccessibleChange change) {
-    if ((change != acShown && change != acHidden) || !eventsWanted()) return;
+    if ((change != acShown && change != acHidden) || !accessibleEventsWanted()) return;
     auto* b = dynamic_cast<TButton*>(&c);
     const TForm* f = b ? dynamic_cast<TForm*>(b->Parent()) : nullptr;
     if (!f || !widgetOf(*f) || !widgetOf(*f)->isVisible()) return;
     if (QAccessibleInterface* i = accessibleInterfaceOf(*b)) {
       QAccessibleEvent e(
           i, change == acShown ? QAccessible::ObjectCreated : QAccessible::ObjectDestroyed);
-      send(e);
+      sendAccessibleEvent(e);
     }
   }
 
   void sendFor(TControl& c, QAccessible::Event type) {
     if (WindowlessAccessible* i = windowless(c)) {
       QAccessibleEvent e(i, type);
-      send(e);
+      sendAccessibleEvent(e);
     }
   }
 
@@ -339,7 +324,7 @@ class Bridge final : public TAccessibilityObserver {
   void sendStateFor(TControl& c, const QAccessible::State& changed) {
     if (WindowlessAccessible* i = windowless(c)) {
       QAccessibleStateChangeEvent e(i, changed);
-      send(e);
+      sendAccessibleEvent(e);
     }
   }
 
@@ -348,13 +333,13 @@ class Bridge final : public TAccessibilityObserver {
     WindowlessAccessible* i = windowless(c);
     if (!i) return;
     QAccessibleEvent named(i, QAccessible::NameChanged);
-    send(named);
+    sendAccessibleEvent(named);
     if (!i->textInterface()) return;
     const QString now = qstr(c.Caption());
     if (now == i->announced()) return;
     QAccessibleTextUpdateEvent text(i, 0, i->announced(), now);
     i->announced() = now;
-    send(text);
+    sendAccessibleEvent(text);
   }
 
   std::unordered_map<const TControl*, QAccessible::Id> ids_;
@@ -372,12 +357,6 @@ Bridge& bridge() {
 void installAccessibility() {
   QAccessible::installFactory(&formFactory);
   SetAccessibilityObserver(&bridge());
-}
-
-AccessibleEventSink setAccessibleEventSink(AccessibleEventSink sink) {
-  const AccessibleEventSink previous = gSink;
-  gSink = sink;
-  return previous;
 }
 
 QAccessibleInterface* accessibleInterfaceOf(TControl& c) {

@@ -11,6 +11,7 @@
 
 #include "mirx/QtExport.h"
 #include "platform/Accessibility.h"
+#include "platform/qt/QtAccessibleEvents.h"  // where the bridge's events go
 #include "platform/qt/QtValueInterface.h"
 
 class QWidget;
@@ -36,12 +37,6 @@ MIRX_QT_EXPORT QString qtText(const TControl& c, QAccessible::Text t);
 // the windowless control's for others (made on first use and kept until the control leaves
 // its parent). None for a control that has no window to live in.
 MIRX_QT_EXPORT QAccessibleInterface* accessibleInterfaceOf(TControl& c);
-
-// Where the bridge's events go. By default they go to Qt, which passes them to a screen reader
-// while one listens; a sink receives every event instead, listening or not. For tests on
-// platforms without an accessibility bridge. Returns the sink it replaces.
-using AccessibleEventSink = void (*)(QAccessibleEvent* event);
-MIRX_QT_EXPORT AccessibleEventSink setAccessibleEventSink(AccessibleEventSink sink);
 
 }  // namespace backend
 
