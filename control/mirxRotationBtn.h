@@ -207,6 +207,8 @@ class MIRX_CONTROL_EXPORT TMirxRotationBtn : public TGraphicControl {
   bool MouseWheel(TShiftState shift, const TWheelDelta& delta, TPoint p) override;
 
  protected:
+  // The announcer of the position's changes, for a host that hears them through a sink.
+  TValueAnnouncer& announcer() { return announcer_; }
   void Paint() override { Redraw(); }
   void CMMouseEnter(TMessage& message) override;
   void CMMouseLeave(TMessage& message) override;

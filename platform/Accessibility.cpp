@@ -49,7 +49,7 @@ void ResetAccessibility() {
 
 void TValueAnnouncer::changed(bool inGesture) {
   // Nobody listens: nothing to space out, and no clock to read on the drag path.
-  if (!gObserver) {
+  if (!gObserver && !sink_) {
     pending_ = false;
     return;
   }
@@ -68,6 +68,7 @@ void TValueAnnouncer::send() {
   pending_ = false;
   lastSent_ = AccessibleNow();
   NotifyAccessible(control_, acValue);
+  if (sink_) sink_(context_);
 }
 
 // ---- the tree ----

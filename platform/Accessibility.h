@@ -82,7 +82,7 @@ inline constexpr int64_t AccessibleValueInterval = 100;
 // During a gesture a change goes out only when the last one sent is at least
 // AccessibleValueInterval old; a held change goes out with the next one that may, or when
 // the gesture ends. A gesture's last value is therefore always announced, and no value is
-// announced twice.
+// announced twice. An announcement goes to the observer (acValue) and then to the sink.
 class MIRX_PLATFORM_EXPORT TValueAnnouncer {
  public:
   explicit TValueAnnouncer(TControl& control) : control_(control) {}
@@ -90,11 +90,22 @@ class MIRX_PLATFORM_EXPORT TValueAnnouncer {
   void gestureEnded();
   bool pending() const { return pending_; }
 
+  // A host that tells screen readers of the control itself (a widget that hosts it) hears
+  // each announcement as sink(context). With neither an observer nor a sink nothing is held
+  // or sent. None: the observer alone.
+  using Sink = void (*)(void* context);
+  void setSink(Sink sink, void* context) {
+    sink_ = sink;
+    context_ = context;
+  }
+
  private:
   void send();
   TControl& control_;
   std::optional<int64_t> lastSent_;
   bool pending_ = false;
+  Sink sink_ = nullptr;
+  void* context_ = nullptr;
 };
 
 // The controls a screen reader finds in window, bottom of the stacking first: the windowless

@@ -15,6 +15,7 @@
 
 #include "control/mirxRotationBtn.h"
 #include "platform/Accessibility.h"
+#include "platform/qt/QtAccessibleEvents.h"
 #include "platform/qt/QtConvert.h"
 #include "widgets/ThumbWheelAccessible.h"
 
@@ -47,6 +48,14 @@ Fraction fractionOf(qreal ratio) {
   return reduced({std::max(1, static_cast<int>(std::lround(ratio * 1000))), 1000});
 }
 
+// The control's announcement of a new position, as Qt's event for the widget: the layer's
+// bridge has no window for a hosted control and drops it.
+void sendValueChange(void* context) {
+  auto* wheel = static_cast<ThumbWheel*>(context);
+  QAccessibleValueChangeEvent event(wheel, wheel->position());
+  backend::sendAccessibleEvent(event);
+}
+
 }  // namespace
 
 // The hosted wheel. Pointer coordinates reach it in device pixels; it measures its drag in
@@ -68,6 +77,9 @@ class ThumbWheel::Control final : public TMirxRotationBtn {
 
   double dragScale = 1;
 
+  // Each announcement of the position goes to sink(context) as well.
+  void announceTo(TValueAnnouncer::Sink sink, void* context) { announcer().setSink(sink, context); }
+
  private:
   int scaled(int v) const {
     return dragScale == 1 ? v : static_cast<int>(std::floor(v * dragScale));
@@ -88,6 +100,7 @@ ThumbWheel::ThumbWheel(Qt::Orientation orientation, QWidget* parent) : ControlHo
   control_->setOnLeave(method<&ThumbWheel::wheelLeft>(this));
   control_->setOnDragBegin(method<&ThumbWheel::wheelDragBegan>(this));
   control_->setOnDragEnd(method<&ThumbWheel::wheelDragEnded>(this));
+  control_->announceTo(&sendValueChange, this);
   control_->setFineCoarse(true);
   control_->setEscapeCancels(true);
   // The range rule of later writes from the start: maximum + 1 full bands of pixelRatio.
@@ -114,6 +127,7 @@ ThumbWheel::~ThumbWheel() {
   control_->setOnLeave({});
   control_->setOnDragBegin({});
   control_->setOnDragEnd({});
+  control_->announceTo(nullptr, nullptr);
 }
 
 TMirxRotationBtn* ThumbWheel::wheel() const {
@@ -319,20 +333,7 @@ void ThumbWheel::controlResized() {
 void ThumbWheel::notifyPosition(bool turned) {
   const int p = position();
   if (turned) showReadout();
-  announceValue(false);
   emit positionChanged(p);
-}
-
-void ThumbWheel::announceValue(bool atEnd) {
-  if (!atEnd && control_->FDragging() && lastAnnounced_.isValid() &&
-      lastAnnounced_.elapsed() < AccessibleValueInterval) {
-    announcePending_ = true;
-    return;
-  }
-  announcePending_ = false;
-  lastAnnounced_.start();
-  QAccessibleValueChangeEvent event(this, position());
-  ThumbWheelAccessible::send(&event);
 }
 
 void ThumbWheel::wheelChanged(TObject*, uint8_t) {
@@ -353,7 +354,6 @@ void ThumbWheel::wheelDragBegan(TObject*) {
 
 void ThumbWheel::wheelDragEnded(TObject*, bool committed) {
   pixelCarry_ = {};
-  if (announcePending_) announceValue(true);
   emit dragFinished(committed);
 }
 

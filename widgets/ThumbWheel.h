@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QColor>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QSize>
 #include <QTimer>
@@ -171,9 +170,9 @@ class MIRX_WIDGETS_EXPORT ThumbWheel : public ControlHost {
   bool turnByWheel(const QWheelEvent& e);
   // Watches the wheel's window for wheel events, or stops.
   void watchWindow(bool on);
-  // After each change of position: the readout for a turn, the announcement, positionChanged.
+  // After each change of position, which the control has announced: the readout for a turn,
+  // then positionChanged.
   void notifyPosition(bool turned);
-  void announceValue(bool atEnd);
   void showReadout();
   void placeReadout();
   void wheelChanged(TObject* sender, uint8_t position);
@@ -195,8 +194,6 @@ class MIRX_WIDGETS_EXPORT ThumbWheel : public ControlHost {
   QPointF pixelCarry_;         // touchpad pixels not yet turned, in the control's drag units
   QLabel* readout_ = nullptr;
   QTimer readoutTimer_;
-  QElapsedTimer lastAnnounced_;
-  bool announcePending_ = false;
 };
 
 }  // namespace mirx

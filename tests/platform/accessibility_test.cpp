@@ -287,6 +287,38 @@ TEST_F(Announcer, AtMostOnePerIntervalDuringAGestureAndTheLastAtItsEnd) {
   }
 }
 
+// A sink hears the announcements by the same spacing, after the observer, and with no
+// observer at all.
+void heard(void* log) {
+  static_cast<std::vector<std::string>*>(log)->push_back("sink");
+}
+
+TEST_F(Announcer, ASinkHearsEachAnnouncementAfterTheObserverOrAlone) {
+  for (const bool observed : {true, false}) {
+    SCOPED_TRACE(observed ? "observed" : "sink alone");
+    SetAccessibilityObserver(observed ? &rec : nullptr);
+    for (const SpacingCase& k : kSpacing) {
+      SCOPED_TRACE(k.name);
+      TValueAnnouncer a(c);
+      a.setSink(&heard, &rec.log);
+      rec.take();
+      std::vector<std::string> expected;
+      for (const Step& s : k.steps) {
+        gNow = 5000 + s.at;
+        if (s.what == Step::End) {
+          a.gestureEnded();
+        } else {
+          a.changed(s.what == Step::GestureChange);
+        }
+        if (!s.expectSent) continue;
+        if (observed) expected.push_back("c value");
+        expected.push_back("sink");
+      }
+      EXPECT_EQ(rec.take(), expected);
+    }
+  }
+}
+
 TEST_F(Announcer, NothingIsHeldWhileNobodyListens) {
   TValueAnnouncer a(c);
   rec.take();

@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+#include "control/mirxRotationBtn.h"
+#include "platform/Accessibility.h"
 #include "widgets/ThumbWheel.h"
 #include "widgets/ThumbWheelAccessible.h"
 
@@ -20,6 +22,12 @@ using namespace mirx;
 namespace {
 
 std::vector<int>* gValues = nullptr;
+
+// The clock that spaces the announcements of a drag, moved by the tests.
+int64_t gNow = 0;
+int64_t fakeNow() {
+  return gNow;
+}
 
 // Keeps the value of each value-changed event raised for a wheel.
 void record(QAccessibleEvent* e) {
@@ -32,6 +40,8 @@ class AccessibleTest : public ::testing::Test {
   void SetUp() override {
     ThumbWheelAccessible::setEventSink(record);
     gValues = &values;
+    gNow = 10000;
+    SetAccessibleClock(&fakeNow);
     window = std::make_unique<QWidget>();
     window->resize(200, 200);
     wheel = new ThumbWheel(Qt::Vertical, window.get());
@@ -45,6 +55,7 @@ class AccessibleTest : public ::testing::Test {
     window.reset();
     gValues = nullptr;
     ThumbWheelAccessible::setEventSink(nullptr);
+    SetAccessibleClock(nullptr);
   }
   QAccessibleInterface* iface() const { return QAccessible::queryAccessibleInterface(wheel); }
 
@@ -113,10 +124,13 @@ TEST_F(AccessibleTest, SettingTheValueTurnsTheWheelAsAUserWould) {
 TEST_F(AccessibleTest, ADragAnnouncesAtMostOneValuePer100msAndTheLastAtItsEnd) {
   QWindow* win = window->windowHandle();
   QTest::mousePress(win, Qt::LeftButton, {}, QPoint(20, 140));
-  for (int y = 130; y >= 20; y -= 10) QTest::mouseMove(win, QPoint(20, y));
+  for (int y = 130; y >= 20; y -= 10) {
+    gNow += 10;
+    QTest::mouseMove(win, QPoint(20, y));
+  }
   EXPECT_EQ(wheel->position(), 12);
   ASSERT_FALSE(values.empty());
-  EXPECT_LT(values.size(), 4u);  // 12 changes within far less than 300 ms
+  EXPECT_LT(values.size(), 4u);  // 12 changes, one each 10 ms: far less than 300 ms
   QTest::mouseRelease(win, Qt::LeftButton, {}, QPoint(20, 20));
   EXPECT_EQ(values.back(), 12);
   const std::vector<int> atRelease = values;
@@ -124,6 +138,39 @@ TEST_F(AccessibleTest, ADragAnnouncesAtMostOneValuePer100msAndTheLastAtItsEnd) {
   wheel->setPosition(13);
   wheel->setPosition(14);
   EXPECT_EQ(values.size(), atRelease.size() + 2);
+}
+
+// Each change is heard once, whatever made it; outside a drag before positionChanged.
+TEST_F(AccessibleTest, EachChangeIsAnnouncedOnceAndOutsideADragBeforeItIsSignalled) {
+  std::vector<size_t> heardAtSignal;
+  QObject::connect(wheel, &ThumbWheel::positionChanged, wheel,
+                   [&](int) { heardAtSignal.push_back(values.size()); });
+  wheel->setPosition(30);
+  wheel->setMaximum(20);
+  wheel->setMaximum(50);  // the position stays: nothing to hear
+  wheel->turnTo(25);
+  wheel->setFocus();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  QTest::keyClick(wheel, Qt::Key_Up);
+  EXPECT_EQ(values, (std::vector<int>{30, 20, 25, 26}));
+  EXPECT_EQ(heardAtSignal, (std::vector<size_t>{1, 2, 3, 4}));
+  // A program's write to the hosted control is heard as well; the widget signals nothing.
+  wheel->wheel()->setPosition(5);
+  EXPECT_EQ(values.back(), 5);
+  EXPECT_EQ(heardAtSignal.size(), 4u);
+  // Escape restores the press during the drag; that position is held and heard at its end.
+  values.clear();
+  gNow += AccessibleValueInterval;
+  QWindow* win = window->windowHandle();
+  QTest::mousePress(win, Qt::LeftButton, {}, QPoint(20, 100));
+  QTest::mouseMove(win, QPoint(20, 90));  // 6, heard at once
+  QTest::mouseMove(win, QPoint(20, 80));  // 7, held
+  QTest::keyClick(wheel, Qt::Key_Escape);
+  EXPECT_FALSE(wheel->isDragging());
+  EXPECT_EQ(wheel->position(), 5);
+  EXPECT_EQ(values, (std::vector<int>{6, 5}));
+  QTest::mouseRelease(win, Qt::LeftButton, {}, QPoint(20, 80));
+  EXPECT_EQ(values, (std::vector<int>{6, 5}));
 }
 
 }  // namespace
