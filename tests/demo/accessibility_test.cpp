@@ -430,11 +430,3 @@ TEST_F(DemoAccess, TheValueInterfaceServesAnyHost) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  const std::string config = std::string(MIRX_OFFSCREEN_CONFIG);
-  setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
-  ::testing::InitGoogleTest(&argc, argv);
-  Application->Initialize();
-  return RUN_ALL_TESTS();
-}

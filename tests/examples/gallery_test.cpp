@@ -219,12 +219,3 @@ TEST_F(GalleryTest, EscapeReachesADraggedWheelFromAFocusedButton) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  // Exact geometry: 96 DPI and no frame margins on the offscreen platform.
-  const std::string config = std::string(MIRX_OFFSCREEN_CONFIG);
-  setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
-  ::testing::InitGoogleTest(&argc, argv);
-  Application->Initialize();
-  return RUN_ALL_TESTS();
-}
