@@ -2,7 +2,6 @@
 // The Designer plugin as Designer loads it: through QPluginLoader, from the built module.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QPluginLoader>
 #include <QWidget>
 #include <QtUiPlugin/QDesignerCustomWidgetInterface>
@@ -37,10 +36,3 @@ TEST(DesignerPluginTest, LoadsAndCreatesTheWheel) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
