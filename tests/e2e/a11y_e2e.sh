@@ -50,22 +50,7 @@ window=$(find_window '^Form1$')
 fails=0
 /usr/bin/python3 "$here/atspi_client.py" || fails=$((fails + 1))
 
-python3 "$here/x11_close.py" "$window"
-for _ in $(seq 100); do kill -0 "$demo_pid" 2>/dev/null || break; sleep 0.1; done
-rc=0
-if kill -0 "$demo_pid" 2>/dev/null; then
-  echo "FAIL: the demo did not end when its window was closed"
-  fails=$((fails + 1))
-else
-  wait "$demo_pid" || rc=$?
-  demo_pid=""
-  if [[ $rc -ne 0 ]]; then
-    echo "FAIL: the demo ended with exit code $rc"
-    fails=$((fails + 1))
-  else
-    echo "ok: the demo closed with exit code 0"
-  fi
-fi
+close_program "$window" demo_pid "the demo" || fails=$((fails + 1))
 if [[ $fails -ne 0 ]]; then
   echo "--- demo output"
   cat demo.log

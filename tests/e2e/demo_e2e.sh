@@ -44,13 +44,8 @@ sleep 0.5
 ox=421
 oy=112
 fails=0
-snap() { import -window root "$1.png"; }
 pixel() {  # pixel IMAGE X Y -> RRGGBB of client point (X, Y)
   convert-im6 "$1.png" -format "%[hex:p{$(($2 + ox)),$(($3 + oy))}]" info: | cut -c1-6 | tr a-f A-F
-}
-ocr() {  # ocr IMAGE X Y W H -> text of that client rectangle
-  convert-im6 "$1.png" -crop "$4x$5+$(($2 + ox))+$(($3 + oy))" +repage -scale 300% "$1-crop.png"
-  tesseract "$1-crop.png" - --psm 7 2>/dev/null | tr -d '\f' | sed '/^$/d' | head -n 1
 }
 # expect WANT WHAT READER IMAGE ARGS...: reads the screenshot IMAGE with READER until it gives
 # WANT, taking the screenshot again between tries, for a few seconds at most.
@@ -93,23 +88,7 @@ drag() {  # drag X Y DX DY: left-button drag in steps of one pixel
   sleep 0.4
 }
 close_demo() {
-  python3 "$here/x11_close.py" "$window"
-  local rc=0
-  for _ in $(seq 100); do kill -0 "$demo_pid" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$demo_pid" 2>/dev/null; then
-    echo "FAIL: the demo did not end when its window was closed"
-    fails=$((fails + 1))
-    return
-  fi
-  wait "$demo_pid" || rc=$?
-  demo_pid=""
-  if [[ $rc -ne 0 ]]; then
-    echo "FAIL: the demo ended with exit code $rc"
-    cat demo.log
-    fails=$((fails + 1))
-  else
-    echo "ok: the demo closed with exit code 0"
-  fi
+  close_program "$window" demo_pid "the demo" demo.log || fails=$((fails + 1))
 }
 
 case "$mode" in

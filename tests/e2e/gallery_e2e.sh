@@ -36,11 +36,6 @@ sleep 0.3
 ox=200
 oy=100
 fails=0
-snap() { import -window root "$1.png"; }
-ocr() {  # ocr IMAGE X Y W H -> text of that client rectangle
-  convert-im6 "$1.png" -crop "$4x$5+$(($2 + ox))+$(($3 + oy))" +repage -scale 300% "$1-crop.png"
-  tesseract "$1-crop.png" - --psm 7 2>/dev/null | tr -d '\f' | sed '/^$/d' | head -n 1
-}
 # label NAME -> the client rectangle of the gallery's label NAME
 label() {
   case "$1" in
@@ -129,23 +124,7 @@ xdotool mouseup 1
 sleep 0.3
 expect vertical "vertical 4" "moves after Escape turn nothing"
 
-python3 "$here/x11_close.py" "$window"
-rc=0
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$app_pid" 2>/dev/null; then
-  echo "FAIL: the gallery did not end when its window was closed"
-  fails=$((fails + 1))
-else
-  wait "$app_pid" || rc=$?
-  app_pid=""
-  if [[ $rc -ne 0 ]]; then
-    echo "FAIL: the gallery ended with exit code $rc"
-    cat gallery.log
-    fails=$((fails + 1))
-  else
-    echo "ok: the gallery closed with exit code 0"
-  fi
-fi
+close_program "$window" app_pid "the gallery" gallery.log || fails=$((fails + 1))
 
 if [[ $fails -gt 0 ]]; then
   echo "$fails check(s) failed; screenshots in $work"

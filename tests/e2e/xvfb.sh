@@ -1,7 +1,10 @@
 # SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # Sourced by the end-to-end scripts: a display of their own on Xvfb (1600x900x24, no window
-# manager) and the wait for a program's window on it.
+# manager), the wait for a program's window on it, screenshots and the text read from them, and
+# closing the program's window.
+
+xvfb_here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
 # start_xvfb FIRST: starts Xvfb on the first free display from :FIRST on, exports DISPLAY, sets
 # xvfb to the server's process id and waits until the display answers. The server writes to
@@ -26,4 +29,38 @@ find_window() {
     sleep 0.1
   done
   echo "$w"
+}
+
+# snap IMAGE: a screenshot of the whole display, written to IMAGE.png.
+snap() { import -window root "$1.png"; }
+
+# ocr IMAGE X Y W H: prints the text of the client rectangle (X, Y, W, H) of IMAGE.png, the
+# window's client area starting at screen (ox, oy), which the sourcing script sets.
+ocr() {
+  # shellcheck disable=SC2154  # ox and oy are the sourcing script's
+  convert-im6 "$1.png" -crop "$4x$5+$(($2 + ox))+$(($3 + oy))" +repage -scale 300% "$1-crop.png"
+  tesseract "$1-crop.png" - --psm 7 2>/dev/null | tr -d '\f' | sed '/^$/d' | head -n 1
+}
+
+# close_program WINDOW PID_VAR WHAT [LOG]: closes WINDOW as a window manager would and waits up
+# to ten seconds for the process whose id the variable named PID_VAR holds to end, then clears
+# that variable. Prints "ok: WHAT closed with exit code 0", or a FAIL line (and LOG after a
+# non-zero exit code) and returns 1.
+close_program() {
+  local window="$1" what="$3" log="${4:-}" rc=0
+  local -n close_pid="$2"
+  python3 "$xvfb_here/x11_close.py" "$window" || return 1
+  for _ in $(seq 100); do kill -0 "$close_pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$close_pid" 2>/dev/null; then
+    echo "FAIL: $what did not end when its window was closed"
+    return 1
+  fi
+  wait "$close_pid" || rc=$?
+  close_pid=""
+  if [[ $rc -ne 0 ]]; then
+    echo "FAIL: $what ended with exit code $rc"
+    [[ -z "$log" ]] || cat "$log"
+    return 1
+  fi
+  echo "ok: $what closed with exit code 0"
 }
