@@ -1,4 +1,4 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Start-up of the demo beside a plain Qt Widgets program with the same six buttons and three
 # labels, both timed to their first painted frame on a fresh Xvfb display.
@@ -15,20 +15,22 @@ for p in "$demo" "$plain"; do
 done
 command -v Xvfb >/dev/null || { echo "Xvfb is needed" >&2; exit 1; }
 
-display=:$((90 + $$ % 100))
-Xvfb "$display" -screen 0 1600x900x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT INT TERM
-export DISPLAY=$display QT_QPA_PLATFORM=xcb
-i=0
-until xdotool getdisplaygeometry >/dev/null 2>&1; do
-  i=$((i + 1))
-  [ $i -lt 100 ] || { echo "Xvfb did not start" >&2; exit 1; }
-  sleep 0.05
-done
-
+# Its own display from :150 on, clear of the ones the end-to-end tests start from.
+# shellcheck source-path=SCRIPTDIR source=../tests/e2e/xvfb.sh
+source "$(dirname "$0")/../tests/e2e/xvfb.sh"
 scratch=$(mktemp -d)
+xvfb=""
 trap 'kill $xvfb 2>/dev/null || true; rm -rf "$scratch"' EXIT INT TERM
+cd "$scratch"
+start_xvfb 150
+cd "$OLDPWD"
+if ! xdotool getdisplaygeometry >/dev/null 2>&1; then
+  echo "Xvfb did not start on $DISPLAY" >&2
+  cat "$scratch/xvfb.log" >&2
+  exit 1
+fi
+export QT_QPA_PLATFORM=xcb
+
 once() {
   MIRX_START_NS=$(date +%s%N) "$1" 2>/dev/null
 }
