@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "control/mirxRotationBtn.h"
 #include "platform/Forms.h"
@@ -29,6 +30,13 @@ struct Scene {
   ~Scene() {
     if (form) form->Free();
   }
+  // Frees the form outside the measured time.
+  void freeUntimed(benchmark::State& state) {
+    state.PauseTiming();
+    form->Free();
+    form = nullptr;
+    state.ResumeTiming();
+  }
 };
 
 template <class T>
@@ -40,22 +48,12 @@ void addChildren(TForm& form, int count) {
   }
 }
 
-void BM_FreeLabels(benchmark::State& state) {
+template <class T>
+void BM_Free(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     Scene s;
-    addChildren<TLabel>(*s.form, static_cast<int>(state.range(0)));
-    state.ResumeTiming();
-    s.form->Free();
-    s.form = nullptr;
-  }
-}
-
-void BM_FreeWheels(benchmark::State& state) {
-  for (auto _ : state) {
-    state.PauseTiming();
-    Scene s;
-    addChildren<TMirxRotationBtn>(*s.form, static_cast<int>(state.range(0)));
+    addChildren<T>(*s.form, static_cast<int>(state.range(0)));
     state.ResumeTiming();
     s.form->Free();
     s.form = nullptr;
@@ -82,10 +80,7 @@ void BM_PaintLabels(benchmark::State& state) {
     addChildren<TLabel>(*s.form, static_cast<int>(state.range(0)));
     state.ResumeTiming();
     s.form->ProcessPaints();
-    state.PauseTiming();
-    s.form->Free();
-    s.form = nullptr;
-    state.ResumeTiming();
+    s.freeUntimed(state);
   }
 }
 
@@ -98,38 +93,27 @@ void BM_NameSiblings(benchmark::State& state) {
     for (int i = 0; i < n; ++i) list.push_back(new TComponent(s.form));
     state.ResumeTiming();
     for (int i = 0; i < n; ++i) list[static_cast<size_t>(i)]->setName("C" + std::to_string(i));
-    state.PauseTiming();
-    s.form->Free();
-    s.form = nullptr;
-    state.ResumeTiming();
+    s.freeUntimed(state);
   }
 }
 
-void BM_ReadNamedLabels(benchmark::State& state) {
+// The lines of the i-th child of a stored layout.
+std::string namedLabel(int i) {
+  return "  L" + std::to_string(i) + " : TLabel {}\n";
+}
+std::string unnamedButton(int) {
+  return "  TButton {}\n";
+}
+
+// Reads a form of state.range(0) children, each written by `child`.
+void BM_Read(benchmark::State& state, std::string (*child)(int)) {
   std::string text = "F : TForm {\n";
-  for (int i = 0; i < state.range(0); ++i) text += "  L" + std::to_string(i) + " : TLabel {}\n";
+  for (int i = 0; i < state.range(0); ++i) text += child(i);
   text += "}\n";
   for (auto _ : state) {
     Scene s;
     ReadLayout(*s.form, s.form->Handlers(), text);
-    state.PauseTiming();
-    s.form->Free();
-    s.form = nullptr;
-    state.ResumeTiming();
-  }
-}
-
-void BM_ReadButtons(benchmark::State& state) {
-  std::string text = "F : TForm {\n";
-  for (int i = 0; i < state.range(0); ++i) text += "  TButton {}\n";
-  text += "}\n";
-  for (auto _ : state) {
-    Scene s;
-    ReadLayout(*s.form, s.form->Handlers(), text);
-    state.PauseTiming();
-    s.form->Free();
-    s.form = nullptr;
-    state.ResumeTiming();
+    s.freeUntimed(state);
   }
 }
 
@@ -139,25 +123,28 @@ void BM_AddButtons(benchmark::State& state) {
     Scene s;
     state.ResumeTiming();
     addChildren<TButton>(*s.form, static_cast<int>(state.range(0)));
-    state.PauseTiming();
-    s.form->Free();
-    s.form = nullptr;
-    state.ResumeTiming();
+    s.freeUntimed(state);
   }
 }
 
 }  // namespace
 
-BENCHMARK(BM_FreeLabels)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Free, TLabel)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FreeLabelsFirstToLast)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FreeWheels)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Free, TMirxRotationBtn)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintLabels)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NameSiblings)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadNamedLabels)
+BENCHMARK_CAPTURE(BM_Read, NamedLabels, namedLabel)
     ->Arg(kLayoutMaxComponents)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadButtons)->Arg(kLayoutMaxComponents)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Read, Buttons, unnamedButton)
+    ->Arg(kLayoutMaxComponents)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddButtons)->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
