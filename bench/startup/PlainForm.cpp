@@ -15,6 +15,12 @@ struct Item {
   int left, top, width, height;
 };
 
+// Labels size themselves to their captions, as the demo's do.
+struct LabelItem {
+  const char* caption;
+  int left, top;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -40,10 +46,9 @@ int main(int argc, char** argv) {
   bold.setBold(true);
   QFont plain("Arial");
   plain.setPixelSize(16);
-  const Item labels[] = {{"Label1", 8, 216, 51, 19},
-                         {"Label2", 8, 248, 51, 19},
-                         {"no button created", 200, 240, 120, 18}};
-  for (const Item& l : labels) {
+  const LabelItem labels[] = {
+      {"Label1", 8, 216}, {"Label2", 8, 248}, {"no button created", 200, 240}};
+  for (const LabelItem& l : labels) {
     auto* label = new QLabel(l.caption, &window);
     label->setFont(l.left == 200 ? plain : bold);
     label->adjustSize();
