@@ -21,7 +21,6 @@ namespace {
 constexpr TColor kSilver = 0xC0C0C0;
 constexpr TColor kDkGray = 0x404040;
 constexpr TColor kGray = 0x808080;
-constexpr TColor kGuard = 0x5A5A5A;
 constexpr TColor kRed = 0x0000FF;
 constexpr TColor kBlue = 0xFF0000;
 constexpr TColor kLime = 0x00FF00;

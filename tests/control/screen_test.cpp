@@ -18,6 +18,7 @@
 #include "platform/Input.h"
 #include "platform/StdCtrls.h"
 #include "platform/qt/QtPeers.h"
+#include "tests/support/Probes.h"
 
 using namespace mirx;
 
@@ -124,12 +125,8 @@ class ScreenTest : public ::testing::Test {
   void expectWhereTheSurfaceLives() { EXPECT_EQ(form->Surface().Lent(), !scaled()); }
 
   uint32_t surfacePixel(int x, int y) { return ColorToPixel(form->Surface().pixel(x, y)); }
-  std::vector<uint32_t> wheelPixels() {
-    std::vector<uint32_t> pixels;
-    for (int y = wheel->Top(); y < wheel->Top() + wheel->Height(); ++y)
-      for (int x = wheel->Left(); x < wheel->Left() + wheel->Width(); ++x)
-        pixels.push_back(surfacePixel(x, y));
-    return pixels;
+  std::vector<TColor> wheelPixels() {
+    return probes::pixelsIn(form->Surface(), wheel->BoundsRect());
   }
 
   TForm* form = nullptr;
@@ -138,7 +135,7 @@ class ScreenTest : public ::testing::Test {
 
 TEST_F(ScreenTest, DragsReachTheStoreWithoutAPaint) {
   show();
-  const std::vector<uint32_t> before = wheelPixels();
+  const std::vector<TColor> before = wheelPixels();
   drag(1);
   expectWhereTheSurfaceLives();
   expectStoreShowsSurface();
@@ -215,7 +212,7 @@ TEST_F(ScreenTest, AButtonOverTheWheelStaysOnTop) {
   const QRect face((covered.Left + 4) * ratio, (covered.Top + 4) * ratio,
                    (covered.Width() - 8) * ratio, (covered.Height() - 8) * ratio);
   const QImage faceBefore = store()->copy(face);
-  const std::vector<uint32_t> wheelBefore = wheelPixels();
+  const std::vector<TColor> wheelBefore = wheelPixels();
   for (int round = 0; round < 4; ++round) {
     // Pixels under a button are shown by a paint, in which Qt paints the button over them.
     drag(3);

@@ -17,7 +17,6 @@ using PointSet = std::set<Point>;
 constexpr TColor kPaper = 0xE0D0C0;
 constexpr TColor kInk = 0x2040F0;
 constexpr TColor kFill = 0x10A050;
-constexpr TColor kGuard = 0x5A5A5A;
 
 // A bitmap of the given size painted with one colour.
 struct Sheet {

@@ -150,7 +150,7 @@ class Host : public probes::RecordingWindow {
   static constexpr TColor kBack = 0xF0E0D0;
 };
 
-constexpr TColor kGuard = 0x5A5A5A;
+using probes::kGuard;
 constexpr TColor kRed = 0x0000FF;
 constexpr TColor kBlue = 0xFF0000;
 constexpr TColor kLime = 0x00FF00;

@@ -257,10 +257,7 @@ TEST(TextAgain, EachCallDrawsAsAFreshPainterDoes) {
                           state.x + control->Left(), state.y + control->Top(), state.font,
                           state.text, state.opaque, state.background);
     }
-    int differing = 0;
-    for (int y = 0; y < buffer.Height(); ++y)
-      for (int x = 0; x < buffer.Width(); ++x) differing += buffer.pixel(x, y) != want.pixel(x, y);
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(probes::difference(buffer, want), "");
   }
 }
 

@@ -12,6 +12,9 @@
 
 namespace mirx::probes {
 
+// Painted over a surface before the paint under test: what still shows it was not drawn.
+constexpr TColor kGuard = 0x5A5A5A;
+
 // A window that records what it reports to the backend: the rectangles drawn outside
 // painting, and how many times a paint became pending.
 class RecordingWindow : public TWinControl {
