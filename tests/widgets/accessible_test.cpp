@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
-#include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
