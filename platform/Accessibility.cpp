@@ -87,10 +87,7 @@ std::vector<TControl*> AccessibleChildren(const TWinControl& window) {
 }
 
 TControl* AccessibleChildAt(const TWinControl& window, TPoint p) {
-  const std::vector<TControl*> children = AccessibleChildren(window);
-  for (auto it = children.rbegin(); it != children.rend(); ++it)
-    if ((*it)->BoundsRect().Contains(p)) return *it;
-  return nullptr;
+  return window.ChildAtPos(p);
 }
 
 TRect AccessibleRect(const TControl& control) {

@@ -447,6 +447,14 @@ TControl* TWinControl::ControlAtPos(TPoint p, bool allowDisabled) const {
   return nullptr;
 }
 
+TControl* TWinControl::ChildAtPos(TPoint p) const {
+  for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+    TControl* c = *it;
+    if (c->windowed() && c->visible() && c->BoundsRect().Contains(p)) return c;
+  }
+  return ControlAtPos(p, true);
+}
+
 TPoint TWinControl::toControl(const TControl* c, int x, int y) const {
   for (const TControl* p = c; p && p != this; p = p->Parent()) {
     x -= p->Left();

@@ -304,6 +304,9 @@ class MIRX_PLATFORM_EXPORT TWinControl : public TControl {
   // The topmost visible windowless child at p (client coordinates), enabled ones only
   // unless allowDisabled.
   TControl* ControlAtPos(TPoint p, bool allowDisabled) const;
+  // The topmost visible child at p (client coordinates), disabled ones included: windowed
+  // children lie above the windowless ones.
+  TControl* ChildAtPos(TPoint p) const;
 
   // The window's entries for pointer input, in client coordinates; the input core (Input())
   // routes them.

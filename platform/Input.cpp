@@ -102,12 +102,7 @@ TControl* TInput::CursorControlAt(TWinControl& window, std::optional<TPoint> p) 
 void TInput::CheckMouseEnterLeave(TWinControl* window, std::optional<TPoint> p) {
   TControl* found = nullptr;
   if (window && p && window->ClientRect().Contains(*p)) {
-    // Windowed children lie above the windowless ones.
-    for (int i = window->ControlCount() - 1; i >= 0 && !found; --i) {
-      TControl* c = window->Controls(i);
-      if (c->windowed() && c->visible() && c->BoundsRect().Contains(*p)) found = c;
-    }
-    if (!found) found = window->ControlAtPos(*p, true);
+    found = window->ChildAtPos(*p);
     if (!found) found = window;
   }
   if (found == mouse_) return;
