@@ -145,7 +145,7 @@ class Builder {
       if (p->readOnly())
         fail(item.pos, "property " + p->name + " of " + c.ClassName() + " is read-only");
       item.info = p;
-      convert(item, c);
+      convert(item);
       if (control && p->kind == PropKind::Integer) {
         const int64_t v = std::get<int64_t>(item.converted);
         if (sameIdentifier(p->name, "Width") || sameIdentifier(p->name, "ClientWidth")) w = v;
@@ -166,7 +166,7 @@ class Builder {
          item.info->name + " needs " + wanted + ", not " + valueKindText(item.value.kind));
   }
 
-  void convert(Item& item, TComponent& c) {
+  void convert(Item& item) {
     const PropInfo& p = *item.info;
     const Value& v = item.value;
     switch (p.kind) {
@@ -224,12 +224,10 @@ class Builder {
         if (v.kind != Value::Ident) wrongType(item, "a handler name");
         const std::any* h = handlers_.find(v.text);
         if (!h) fail(v.pos, "unknown handler " + quoted(v.text));
-        // Try the handler in the slot and put the old one back, so that a mismatch is found
-        // before anything is built.
-        const std::any old = p.getEvent ? p.getEvent(c) : std::any();
-        if (!p.setEvent(c, *h))
+        // The handler must have the slot's type, so that a mismatch is found before anything
+        // is built.
+        if (!p.eventType || h->type() != *p.eventType)
           fail(v.pos, "handler " + v.text + " does not fit " + p.name + " (" + p.typeName + ")");
-        if (p.getEvent) p.setEvent(c, old);
         item.handler = h;
         return;
       }
@@ -254,8 +252,8 @@ class Builder {
       }
       try {
         if (item.handler) {
-          if (!item.info->setEvent(c, *item.handler))
-            fail(item.value.pos, "handler " + item.value.text + " does not fit " + item.info->name);
+          // check() has matched the handler's type to the slot.
+          item.info->setEvent(c, *item.handler);
         } else {
           item.info->set(c, item.converted);
         }

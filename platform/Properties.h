@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <variant>
 #include <vector>
 
@@ -43,9 +44,11 @@ struct MIRX_PLATFORM_EXPORT PropInfo {
   std::function<PropValue(const TComponent&)> get;
   std::function<void(TComponent&, const PropValue&)> set;  // empty: read-only
   // Event properties hold an event slot (a TEvent<...>) inside the std::any; setEvent
-  // returns false when the handler's type does not fit the slot.
+  // returns false when the handler's type does not fit the slot. eventType is the slot's
+  // type, which a handler must have to fit.
   std::function<std::any(const TComponent&)> getEvent;
   std::function<bool(TComponent&, const std::any&)> setEvent;
+  const std::type_info* eventType = nullptr;
 
   bool readOnly() const { return kind == PropKind::Event ? !setEvent : !set; }
   const PropIdent* findIdent(const std::string& ident) const;
@@ -155,6 +158,7 @@ PropInfo eventProp(std::string name, std::string typeName, G getter, S setter) {
   p.name = std::move(name);
   p.kind = PropKind::Event;
   p.typeName = std::move(typeName);
+  p.eventType = &typeid(E);
   p.getEvent = [getter](const TComponent& c) {
     return std::any(E(propdetail::read<C>(c, getter)));
   };
