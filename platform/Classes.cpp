@@ -33,19 +33,9 @@ TComponent::~TComponent() {
   if (owner_) owner_->remove(this);
 }
 
-namespace {
-// Names compare ignoring ASCII case.
-std::string nameKey(const std::string& name) {
-  std::string key(name);
-  for (char& ch : key)
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  return key;
-}
-}  // namespace
-
 void TComponent::insert(TComponent* c) {
   components_.push_back(c);
-  if (!c->name_.empty()) names_.emplace(nameKey(c->name_), c);
+  if (!c->name_.empty()) names_.emplace(asciiLowered(c->name_), c);
   c->owner_ = this;
   if (designing()) c->setDesigning(true);
 }
@@ -59,13 +49,13 @@ void TComponent::remove(TComponent* c) {
 
 void TComponent::unindexName(const TComponent* c) {
   if (c->name_.empty()) return;
-  const auto named = names_.find(nameKey(c->name_));
+  const auto named = names_.find(asciiLowered(c->name_));
   if (named != names_.end() && named->second == c) names_.erase(named);
 }
 
 TComponent* TComponent::FindComponent(const std::string& name) const {
   if (name.empty()) return nullptr;
-  const auto it = names_.find(nameKey(name));
+  const auto it = names_.find(asciiLowered(name));
   return it == names_.end() ? nullptr : it->second;
 }
 
@@ -78,7 +68,7 @@ void TComponent::setName(const std::string& name) {
   }
   if (owner_) {
     owner_->unindexName(this);
-    if (!name.empty()) owner_->names_[nameKey(name)] = this;
+    if (!name.empty()) owner_->names_[asciiLowered(name)] = this;
   }
   name_ = name;
 }

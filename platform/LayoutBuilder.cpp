@@ -90,7 +90,7 @@ class Builder {
     b.factory = FindComponentClass(b.className);
     if (!b.factory) fail(b.classPos, "unknown class " + quoted(b.className));
     if (!b.name.empty()) {
-      const std::string key = lowered(b.name);
+      const std::string key = asciiLowered(b.name);
       const auto [it, fresh] = names_.emplace(key, b.pos.line);
       if (!fresh)
         fail(b.pos, "duplicate name " + quoted(b.name) + " (first on line " +

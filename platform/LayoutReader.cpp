@@ -35,13 +35,6 @@ std::string quoted(std::string_view s) {
   return r;
 }
 
-std::string lowered(std::string_view s) {
-  std::string r(s);
-  for (char& c : r)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return r;
-}
-
 namespace {
 
 bool identStart(char c) {

@@ -26,7 +26,6 @@ struct Pos {
 [[noreturn]] void fail(Pos p, const std::string& what);
 
 std::string quoted(std::string_view s);
-std::string lowered(std::string_view s);
 bool isIdentifier(std::string_view s);
 // A property name: identifiers joined by dots.
 bool isPropertyPath(std::string_view s);

@@ -1,17 +1,24 @@
 // SPDX-License-Identifier: MIT
 #include "platform/Properties.h"
 
-#include <cctype>
-
 namespace mirx {
+
+namespace {
+char asciiLower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+}  // namespace
+
+std::string asciiLowered(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) c = asciiLower(c);
+  return r;
+}
 
 bool sameIdentifier(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  }
+  for (size_t i = 0; i < a.size(); ++i)
+    if (asciiLower(a[i]) != asciiLower(b[i])) return false;
   return true;
 }
 

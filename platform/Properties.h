@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeinfo>
 #include <variant>
@@ -69,6 +70,8 @@ class MIRX_PLATFORM_EXPORT PropertyTable {
   std::vector<PropInfo> props_;
 };
 
+// Names and identifiers compare ignoring ASCII case, whatever the locale.
+MIRX_PLATFORM_EXPORT std::string asciiLowered(std::string_view s);
 MIRX_PLATFORM_EXPORT bool sameIdentifier(const std::string& a, const std::string& b);
 
 namespace propdetail {
