@@ -280,12 +280,11 @@ void TApplication::Idle() {
       p = form->peer()->pointer();
       if (p) under = form;
     }
+    // The enter and leave handlers may free the form.
+    std::optional<TFreeWatch> watch;
+    if (under) watch.emplace(*under);
     Input().CheckMouseEnterLeave(under ? under : mainForm_, under ? p : std::nullopt);
-    // The enter and leave handlers may have freed forms; look the form up again.
-    for (int i = 0; i < ComponentCount(); ++i) {
-      auto* form = dynamic_cast<TForm*>(Components(i));
-      if (form && form == under && form->peer()) form->peer()->updateCursor(p);
-    }
+    if (under && !watch->freed() && under->peer()) under->peer()->updateCursor(p);
   });
 }
 

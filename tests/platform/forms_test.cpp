@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Dialogs.h"
@@ -753,6 +754,45 @@ TEST_F(FormsTest, IdleSendsEnterAndLeaveForTheControlUnderThePointer) {
   Application->Idle();
   EXPECT_EQ(probe->enters, 2);
   EXPECT_EQ(probe->leaves, 2);
+}
+
+// A control whose leave handler frees another form.
+class FreeingOnLeave : public Probe {
+ public:
+  using Probe::Probe;
+  TForm* victim = nullptr;
+
+ protected:
+  void CMMouseLeave(TMessage& m) override {
+    Probe::CMMouseLeave(m);
+    if (victim) std::exchange(victim, nullptr)->Free();
+  }
+};
+
+TEST_F(FormsTest, IdleLetsTheLeaveHandlerFreeTheFormThePointerMovedTo) {
+  auto* probe = new FreeingOnLeave(form, clRed);
+  probe->setParent(form);
+  probe->SetBounds(40, 50, 100, 60);
+  QWidget* w = show();
+  auto* other = new TForm(Application);
+  other->SetBounds(600, 80, 200, 200);
+  other->Show();
+  QWidget* otherWidget = backend::widgetOf(*other);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(otherWidget));
+  QCursor::setPos(otherWidget->mapToGlobal(QPoint(50, 50)));
+  Application->Idle();
+  ASSERT_EQ(Input().MouseControl(), other) << "the pointer is found over the other form";
+  QCursor::setPos(w->mapToGlobal(QPoint(60, 70)));
+  Application->Idle();
+  ASSERT_EQ(probe->enters, 1);
+
+  probe->victim = other;
+  const int forms = Application->ComponentCount();
+  QCursor::setPos(otherWidget->mapToGlobal(QPoint(50, 50)));
+  Application->Idle();  // the cursor of the freed form is left alone
+  EXPECT_EQ(probe->leaves, 1);
+  EXPECT_EQ(Application->ComponentCount(), forms - 1);
+  EXPECT_EQ(Input().MouseControl(), nullptr);
 }
 
 // ---- errors ----
