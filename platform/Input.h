@@ -27,7 +27,6 @@ namespace mirx {
 class MIRX_PLATFORM_EXPORT TInput {
  public:
   TControl* CaptureControl() const { return capture_; }
-  void setCaptureControl(TControl* c) { capture_ = c; }
   TControl* MouseControl() const { return mouse_; }
   TWinControl* PointerWindow() const { return pointerWindow_; }
   TPoint PointerPos() const { return pointerPos_; }
