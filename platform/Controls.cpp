@@ -196,7 +196,7 @@ const TWinControl* TControl::topWindow() const {
 void TControl::setTabStop(bool v) {
   tabStop_ = v;
   if (parent_) {
-    const bool member = windowed() || v;
+    const bool member = inTabOrder();
     if (member != inTabCount_) parent_->tabMembers_ += member ? 1 : -1;
     inTabCount_ = member;
   }
@@ -345,7 +345,7 @@ TWinControl::~TWinControl() {
 
 void TWinControl::insertControl(TControl* c) {
   controls_.push_back(c);
-  c->inTabCount_ = c->windowed() || c->tabStop_;
+  c->inTabCount_ = c->inTabOrder();
   tabMembers_ += c->inTabCount_;
   // A child that left during the paint and comes back is painted in its old turn; a new
   // control that took the place of a freed one waits for the next paint.

@@ -219,6 +219,8 @@ class MIRX_PLATFORM_EXPORT TControl : public TComponent {
   friend class TWinControl;
   friend class TInput;
   void fontEdited(TObject*);
+  // Windowed children are always in their parent's tab order, windowless ones when tab stops.
+  bool inTabOrder() const { return windowed() || tabStop_; }
   TWinControl* parent_ = nullptr;
   int left_ = 0;
   int top_ = 0;

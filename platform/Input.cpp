@@ -120,7 +120,7 @@ std::vector<TControl*> TInput::TabList(const TWinControl& window) {
   std::vector<TControl*> list;
   for (int i = 0; i < window.ControlCount(); ++i) {
     TControl* c = window.Controls(i);
-    if (c->windowed() || c->TabStop()) list.push_back(c);
+    if (c->inTabOrder()) list.push_back(c);
   }
   std::stable_sort(list.begin(), list.end(), [](const TControl* a, const TControl* b) {
     return a->TabOrder() < b->TabOrder();
@@ -198,13 +198,17 @@ void TInput::FocusFirst(TWinControl& window) {
 
 // ---- keys and the mouse wheel ----
 
+TControl* TInput::focusedWindowlessIn(const TWinControl& window) const {
+  TControl* f = focused_;
+  return f && !f->windowed() && f->topWindow() == &window ? f : nullptr;
+}
+
 bool TInput::KeyDown(TWinControl& window, TKey key, TShiftState shift, bool autoRepeat) {
   TControl* capture = capture_;
   if (capture && capture->topWindow() == &window && capture->KeyDown(key, shift, autoRepeat))
     return true;
-  TControl* f = focused_;
-  if (f && f != capture && !f->windowed() && f->topWindow() == &window)
-    return f->KeyDown(key, shift, autoRepeat);
+  TControl* f = focusedWindowlessIn(window);
+  if (f && f != capture) return f->KeyDown(key, shift, autoRepeat);
   return false;
 }
 
@@ -215,8 +219,8 @@ bool TInput::MouseWheel(TWinControl& window, TShiftState shift, const TWheelDelt
     return c->MouseWheel(shift, delta, window.toControl(c, x, y));
   };
   if (under && offer(under)) return true;
-  TControl* f = focused_;
-  if (f && f != under && !f->windowed() && f->topWindow() == &window && offer(f)) return true;
+  TControl* f = focusedWindowlessIn(window);
+  if (f && f != under && offer(f)) return true;
   for (TControl* c = under ? under->Parent() : &window; c; c = c->Parent()) {
     if (offer(c)) return true;
     if (c == &window) break;

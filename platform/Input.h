@@ -101,6 +101,8 @@ class MIRX_PLATFORM_EXPORT TInput {
   void moveFocus(TControl* c, bool takeFromSystem, TFocusReason reason);
   // The next control after `from` in the window's tab order that can take the focus.
   static TControl* nextFocusable(const TWinControl& window, const TControl* from, bool forward);
+  // The focused control if it is a windowless one of window, else none.
+  TControl* focusedWindowlessIn(const TWinControl& window) const;
 
   TControl* capture_ = nullptr;
   TControl* mouse_ = nullptr;
