@@ -132,11 +132,14 @@ int16_t TMirxRotationBtn::arcPosition(int r, int i) {
   return static_cast<int16_t>(static_cast<long>(std::nearbyint(r * angle)));
 }
 
-TMirxRotationBtn::NotchRule TMirxRotationBtn::notchRule(int32_t shift) const {
+TMirxRotationBtn::NotchRule TMirxRotationBtn::notchRule() const {
   NotchRule n;
   n.modulus = (int32_t{notchSpacing_} + notchwidth_) * notchScale_.num;
   if (n.modulus == 0) return n;
   n.den = notchScale_.den;
+  // A vertical wheel's pattern moves with the offset; a horizontal one's with what is left of
+  // the drag range.
+  const int32_t shift = orientation_ == orVertical ? FOffset_ : FMaxOffset_ - FOffset_;
   n.shift = int64_t{shift} * notchScale_.num;
   n.shiftMod = n.shift >= 0 ? static_cast<int32_t>(n.shift % n.modulus) : -1;
   const int width = notchScale_.width < 0 ? notchwidth_ : notchScale_.width;
@@ -144,13 +147,12 @@ TMirxRotationBtn::NotchRule TMirxRotationBtn::notchRule(int32_t shift) const {
   return n;
 }
 
-const TMirxRotationBtn::ArcCache& TMirxRotationBtn::arcCache(int r, int length,
-                                                             const NotchRule& n) {
+const TMirxRotationBtn::ArcCache& TMirxRotationBtn::arcCache(int length, const NotchRule& n) {
   ArcCache& a = arcs_;
-  if (r != a.radius || length != a.length) {
+  if (length != a.length) {
+    const int r = length / 2;
     a.arcs.resize(static_cast<size_t>(length));
     for (int i = 0; i < length; ++i) a.arcs[static_cast<size_t>(i)] = arcPosition(r, i);
-    a.radius = r;
     a.length = length;
     a.modulus = 0;
   }
@@ -238,10 +240,11 @@ void TMirxRotationBtn::drawSteps(TCanvas& c, int W, int H, int a) {
   drawRings(c, W, H);
   c.Pen().setColor(rgb(notchColor_));
   const bool vertical = orientation_ == orVertical;
-  const NotchRule n = notchRule(vertical ? FOffset_ : FMaxOffset_ - FOffset_);
+  const int length = vertical ? H : W;
+  const NotchRule n = notchRule();
   if (n.modulus == 0) return;
-  const ArcCache& arcs = vertical ? arcCache(H / 2, H, n) : arcCache(W / 2, W, n);
-  const int end = (vertical ? H : W) - a;
+  const ArcCache& arcs = arcCache(length, n);
+  const int end = length - a;
   for (int i = a; i < end; ++i) {
     if (!arcs.notched(static_cast<size_t>(i), n)) continue;
     if (vertical) {
@@ -294,22 +297,23 @@ void TMirxRotationBtn::composeRows(TCanvas& c, int W, int H, int a) {
   b.CopyRows(H - a, frame, a + 2 * depth, a);
   if (a > 0) c.MoveTo(W - a, a - 1);
   c.Pen().setColor(rgb(notchColor_));
+  // The arcs along the long axis; none when the pattern has no period.
+  const NotchRule n = notchRule();
+  const ArcCache* arcs = n.modulus > 0 ? &arcCache(vertical ? H : W, n) : nullptr;
   if (vertical) {
     const auto band = [&](int from, int to, bool notched) {
       for (int y = from; y < to; y += depth)
         b.CopyRows(y, frame, notched ? a + depth : a, std::min(depth, to - y));
     };
-    const NotchRule n = notchRule(FOffset_);
-    if (n.modulus == 0) {
+    if (!arcs) {
       band(a, H - a, false);
       return;
     }
-    const ArcCache& arcs = arcCache(H / 2, H, n);
     int last = -1;
     int start = a;  // the first row of the band under way
     bool notchedBand = false;
     for (int y = a; y < H - a; ++y) {
-      const bool notched = arcs.notched(static_cast<size_t>(y), n);
+      const bool notched = arcs->notched(static_cast<size_t>(y), n);
       if (notched != notchedBand) {
         band(start, y, notchedBand);
         start = y;
@@ -322,13 +326,12 @@ void TMirxRotationBtn::composeRows(TCanvas& c, int W, int H, int a) {
     return;
   }
   b.CopyRows(a, frame, a, 1);
-  if (const NotchRule n = notchRule(FMaxOffset_ - FOffset_); n.modulus > 0) {
-    const ArcCache& arcs = arcCache(W / 2, W, n);
+  if (arcs) {
     const TColor notch = rgb(notchColor_);
     int bandStart = -1;  // the first column of the band of notched columns under way
     int last = -1;
     for (int x = a; x < W - a; ++x) {
-      if (arcs.notched(static_cast<size_t>(x), n)) {
+      if (arcs->notched(static_cast<size_t>(x), n)) {
         if (bandStart < 0) bandStart = x;
         last = x;
       } else if (bandStart >= 0) {

@@ -215,7 +215,8 @@ class MIRX_CONTROL_EXPORT TMirxRotationBtn : public TGraphicControl {
   void focusChanged() override;
 
  private:
-  // One redraw's notch rule: notched where (arc * den + shift) rem modulus < limit.
+  // One redraw's notch rule: notched where (arc * den + shift) rem modulus < limit, with the
+  // shift that the orientation takes from the offset.
   struct NotchRule {
     int32_t modulus = 0;  // P * num; 0 when there is no period
     int32_t den = 1;
@@ -223,14 +224,13 @@ class MIRX_CONTROL_EXPORT TMirxRotationBtn : public TGraphicControl {
     int32_t shiftMod = 0;  // shift rem modulus, or -1 when shift is negative
     int64_t limit = 0;     // notch width times den
   };
-  NotchRule notchRule(int32_t shift) const;
+  NotchRule notchRule() const;
 
-  // Arc positions of the current size and their remainders by the current notch modulus,
-  // kept while size, modulus and den stay the same.
+  // Arc positions along a length, on a cylinder of radius length div 2, and their remainders
+  // by the current notch modulus, kept while length, modulus and den stay the same.
   struct ArcCache {
     std::vector<int16_t> arcs;
     std::vector<int32_t> mods;  // (arcs[i] * den) rem modulus, or -1 where arcs[i] is negative
-    int radius = -1;
     int length = -1;
     int32_t modulus = 0;
     int32_t den = 0;
@@ -246,7 +246,7 @@ class MIRX_CONTROL_EXPORT TMirxRotationBtn : public TGraphicControl {
     }
     bool notched(size_t i, const NotchRule& n) const { return phase(i, n) < n.limit; }
   };
-  const ArcCache& arcCache(int r, int length, const NotchRule& n);
+  const ArcCache& arcCache(int length, const NotchRule& n);
   void positionChanged();
   // After a turn or a cancel moved position: tells the screen reader, then raises onChange.
   // False when the handler freed the wheel.
