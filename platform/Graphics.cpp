@@ -474,9 +474,8 @@ void TBitmap::SetSize(int w, int h) {
   h = std::max(h, 0);
   if (w == width_ && h == height_) return;
   if (!sizeWithinLimits(w, h)) throw EInvalidOperation(sizeLimitText("Bitmap", w, h));
-  // A new size takes the bitmap out of any storage it was lent; the content is unspecified.
-  Prepare();
-  Reclaim();
+  // A new size takes the bitmap out of any storage it was lent (own() below), without
+  // copying its pixels back: the content after a resize is unspecified.
   width_ = w;
   height_ = h;
   pixels_.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
