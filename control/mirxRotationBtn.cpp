@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/Input.h"
+#include "platform/Limits.h"
 #include "platform/Registry.h"
 
 namespace mirx {
@@ -118,6 +119,10 @@ void TMirxRotationBtn::setNotchScale(TNotchScale v) {
 
 // ---- drawing ----
 
+// The arc of the longest side a bitmap may have, at most pi times its half, fits the arc type:
+// the cached arcs are never negative.
+static_assert(int64_t{kMaxControlExtent / 2} * 355 / 113 + 1 <= INT16_MAX);
+
 int16_t TMirxRotationBtn::arcPosition(int r, int i) {
   double angle;
   if (i == r) {
@@ -150,6 +155,7 @@ TMirxRotationBtn::NotchRule TMirxRotationBtn::notchRule() const {
 const TMirxRotationBtn::ArcCache& TMirxRotationBtn::arcCache(int length, const NotchRule& n) {
   ArcCache& a = arcs_;
   if (length != a.length) {
+    // Rows 0 .. 2r lie on the cylinder, so each arc is from 0 to pi * r.
     const int r = length / 2;
     a.arcs.resize(static_cast<size_t>(length));
     for (int i = 0; i < length; ++i) a.arcs[static_cast<size_t>(i)] = arcPosition(r, i);
@@ -159,8 +165,7 @@ const TMirxRotationBtn::ArcCache& TMirxRotationBtn::arcCache(int length, const N
   if (n.modulus != a.modulus || n.den != a.den) {
     a.mods.resize(a.arcs.size());
     for (size_t i = 0; i < a.arcs.size(); ++i)
-      a.mods[i] =
-          a.arcs[i] >= 0 ? static_cast<int32_t>(int64_t{a.arcs[i]} * n.den % n.modulus) : -1;
+      a.mods[i] = static_cast<int32_t>(int64_t{a.arcs[i]} * n.den % n.modulus);
     a.modulus = n.modulus;
     a.den = n.den;
   }
@@ -529,7 +534,7 @@ void TMirxRotationBtn::TurnBy(int32_t pixels) {
   }
   FOffset_ = static_cast<int32_t>(offset);
   const int32_t p = FOffset_ / pixelratio_;
-  const uint8_t low = static_cast<uint8_t>(p & 0xFF);
+  const uint8_t low = static_cast<uint8_t>(p);
   if (low != position_) {
     position_ = low;
     // The handler may free the wheel; then there is nothing left to redraw.

@@ -230,16 +230,16 @@ class MIRX_CONTROL_EXPORT TMirxRotationBtn : public TGraphicControl {
   // by the current notch modulus, kept while length, modulus and den stay the same.
   struct ArcCache {
     std::vector<int16_t> arcs;
-    std::vector<int32_t> mods;  // (arcs[i] * den) rem modulus, or -1 where arcs[i] is negative
+    std::vector<int32_t> mods;  // (arcs[i] * den) rem modulus
     int length = -1;
     int32_t modulus = 0;
     int32_t den = 0;
     // (arcs[i] * den + shift) rem modulus, truncating.
     int64_t phase(size_t i, const NotchRule& n) const {
-      // Both terms non-negative: their remainders add up to the sum's, less one modulus at most.
-      const int32_t m = mods[i];
-      if (n.shiftMod >= 0 && m >= 0) {
-        const int32_t sum = m + n.shiftMod;
+      // The arcs are never negative; with a shift that is not either, the two remainders add
+      // up to the sum's, less one modulus at most.
+      if (n.shiftMod >= 0) {
+        const int32_t sum = mods[i] + n.shiftMod;
         return sum >= modulus ? sum - modulus : sum;
       }
       return (int64_t{arcs[i]} * den + n.shift) % modulus;
