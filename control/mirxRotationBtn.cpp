@@ -206,14 +206,7 @@ void TMirxRotationBtn::Redraw() {
   // The hook may free the wheel; then the redraw ends there.
   if (onButtonPaint_) {
     TFreeWatch watch(*this);
-    struct HookScope {
-      TFreeWatch& watch;
-      bool& flag;
-      ~HookScope() {
-        if (!watch.freed()) flag = false;
-      }
-    } scope{watch, inHook_};
-    inHook_ = true;
+    const TFlagScope hook(watch, inHook_);
     onButtonPaint_(this);
     if (watch.freed()) return;
   }
@@ -430,14 +423,7 @@ bool TMirxRotationBtn::CancelDrag() {
   if (changed && !reportTurn()) return true;
   Redraw();
   if (watch.freed()) return true;
-  cancelling_ = true;
-  struct Reset {
-    TFreeWatch& watch;
-    bool& flag;
-    ~Reset() {
-      if (!watch.freed()) flag = false;
-    }
-  } reset{watch, cancelling_};
+  const TFlagScope cancelling(watch, cancelling_);
   TWinControl* window = topWindow();
   if (Input().CaptureControl() == this && window) Input().CancelMode(*window);
   // A drag without the capture (right or middle button) ends here.

@@ -66,6 +66,22 @@ class MIRX_PLATFORM_EXPORT TFreeWatch {
   TFreeWatch* next_;
 };
 
+// Sets a flag of a watched component for the rest of a scope: true from here, false again at
+// the end unless the component, and the flag with it, was freed meanwhile.
+class TFlagScope {
+ public:
+  TFlagScope(const TFreeWatch& watch, bool& flag) : watch_(watch), flag_(flag) { flag_ = true; }
+  ~TFlagScope() {
+    if (!watch_.freed()) flag_ = false;
+  }
+  TFlagScope(const TFlagScope&) = delete;
+  TFlagScope& operator=(const TFlagScope&) = delete;
+
+ private:
+  const TFreeWatch& watch_;
+  bool& flag_;
+};
+
 enum TComponentStateFlag : uint32_t {
   csLoading = 1u << 0,
   csDesigning = 1u << 1,
