@@ -253,9 +253,8 @@ class FormWidget final : public QWidget, private TBitmap::Lender {
       return true;
     }
     store->beginPaint(region);
-    auto* image = dynamic_cast<QImage*>(store->paintDevice());
-    const bool plain = image && image->format() == QImage::Format_RGB32 &&
-                       image->devicePixelRatio() == 1 && image->rect().contains(area);
+    QImage* image = storeImage(store);
+    const bool plain = image && image->rect().contains(area);
     if (plain) {
       // bits() once: each scanLine() would check again whether the image is shared.
       uchar* const bits = image->bits();
@@ -270,16 +269,29 @@ class FormWidget final : public QWidget, private TBitmap::Lender {
     return plain;
   }
 
+  // The store's image when it is of the surface's pixel format and scale: 32-bit RGB at
+  // scale 1. Else none.
+  static QImage* storeImage(QBackingStore* store) {
+    auto* image = dynamic_cast<QImage*>(store->paintDevice());
+    if (!image || image->format() != QImage::Format_RGB32 || image->devicePixelRatio() != 1)
+      return nullptr;
+    return image;
+  }
+
+  // Whether the surface is in the image where it was put, rows as far apart as it has them.
+  bool holdsSurface(const QImage& image, const TBitmap& surface) const {
+    return image.constBits() == reinterpret_cast<const uchar*>(lentBits_) &&
+           image.bytesPerLine() / 4 == surface.Stride();
+  }
+
   // The store's image when the surface can live in it: a plain 32-bit image at scale 1 of
   // the window's size, which is the surface's, while the window is shown.
   QImage* plainImage() const {
     if (!form_ || !isVisible() || !windowHandle()) return nullptr;
     QBackingStore* store = backingStore();
     if (!store || store->size() != size()) return nullptr;
-    auto* image = dynamic_cast<QImage*>(store->paintDevice());
-    if (!image || image->format() != QImage::Format_RGB32 || image->devicePixelRatio() != 1 ||
-        image->size() != size() || image->bytesPerLine() % 4 != 0)
-      return nullptr;
+    QImage* image = storeImage(store);
+    if (!image || image->size() != size() || image->bytesPerLine() % 4 != 0) return nullptr;
     const TBitmap& surface = form_->Surface();
     if (surface.Width() != width() || surface.Height() != height()) return nullptr;
     return image;
@@ -288,10 +300,7 @@ class FormWidget final : public QWidget, private TBitmap::Lender {
   // The store's image if the surface still lives in it where it was put, else none.
   QImage* lentImage(const TBitmap& surface) const {
     QImage* image = plainImage();
-    if (!image || image->constBits() != reinterpret_cast<const uchar*>(lentBits_) ||
-        image->bytesPerLine() / 4 != surface.Stride())
-      return nullptr;
-    return image;
+    return image && holdsSurface(*image, surface) ? image : nullptr;
   }
 
   // Moves the surface into the store's image. Qt paints the child widgets over the form's
@@ -351,9 +360,8 @@ class FormWidget final : public QWidget, private TBitmap::Lender {
     const bool there = [&] {
       QBackingStore* store = backingStore();
       if (!store) return false;
-      auto* image = dynamic_cast<QImage*>(store->paintDevice());
-      return image && image->constBits() == reinterpret_cast<const uchar*>(lentBits_) &&
-             image->bytesPerLine() / 4 == surface.Stride() && image->width() >= surface.Width() &&
+      const QImage* image = storeImage(store);
+      return image && holdsSurface(*image, surface) && image->width() >= surface.Width() &&
              image->height() >= surface.Height();
     }();
     lentBits_ = nullptr;
