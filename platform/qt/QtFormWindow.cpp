@@ -239,7 +239,12 @@ class FormWidget final : public QWidget, private TBitmap::Lender {
       if (child && !child->isWindow() && child->isVisible() && child->geometry().intersects(area))
         return false;
     }
-    const QRegion region(area);
+    // A drag shows the same area move after move: its region is made once and shared.
+    if (area != shownArea_) {
+      shownRegion_ = QRegion(area);
+      shownArea_ = area;
+    }
+    const QRegion region = shownRegion_;  // shared, not copied
     if (surface.Lent()) {
       // The pixels are in the store already: it need only be told and shown.
       store->beginPaint(region);
@@ -429,6 +434,8 @@ class FormWidget final : public QWidget, private TBitmap::Lender {
   uint32_t* lentBits_ = nullptr;  // where the surface lives in the store's image, if it does
   int depth_ = 0;
   QRegion flushed_;
+  QRect shownArea_;      // the last area showDirectly had to show
+  QRegion shownRegion_;  // that area as a region, made once for the moves that show it again
   TSize extra_;
   bool exposing_ = false;
   bool applying_ = false;
