@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: MIT
+// ControlHost: the surface, painting and input routing of a control hosted by a QWidget.
 #include "widgets/ControlHost.h"
 
 #include <QCursor>
+#include <QEnterEvent>
+#include <QFocusEvent>
+#include <QHideEvent>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWidget>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -35,10 +40,10 @@ class ControlHost::Root final : public TWinControl {
     const int top = static_cast<int>(std::floor(r.Top / s));
     const int right = static_cast<int>(std::ceil(r.Right / s));
     const int bottom = static_cast<int>(std::ceil(r.Bottom / s));
-    host_.update(QRect(left, top, right - left, bottom - top));
+    host_.widget_.update(QRect(left, top, right - left, bottom - top));
   }
   void invalidated() override {
-    if (!painting_) host_.update();
+    if (!painting_) host_.widget_.update();
   }
 
   bool painting_ = false;
@@ -47,10 +52,10 @@ class ControlHost::Root final : public TWinControl {
   ControlHost& host_;
 };
 
-ControlHost::ControlHost(QWidget* parent) : QWidget(parent), root_(std::make_unique<Root>(*this)) {
+ControlHost::ControlHost(QWidget& widget) : widget_(widget), root_(std::make_unique<Root>(*this)) {
   // Every pixel comes from the surface.
-  setAttribute(Qt::WA_OpaquePaintEvent);
-  setMouseTracking(true);
+  widget_.setAttribute(Qt::WA_OpaquePaintEvent);
+  widget_.setMouseTracking(true);
 }
 
 ControlHost::~ControlHost() {
@@ -72,35 +77,36 @@ int ControlHost::toDevice(int logical, int cap) const {
 void ControlHost::setControl(TGraphicControl* control) {
   control_ = control;
   control_->setParent(root_.get());
-  scale_ = devicePixelRatioF();
+  scale_ = widget_.devicePixelRatioF();
   fitSurface();
 }
 
 void ControlHost::fitSurface() {
-  const int w = static_cast<int>(std::lround(width() * scale_));
-  const int h = static_cast<int>(std::lround(height() * scale_));
+  const int w = static_cast<int>(std::lround(widget_.width() * scale_));
+  const int h = static_cast<int>(std::lround(widget_.height() * scale_));
   root_->SetBounds(0, 0, w, h);
   control_->SetBounds(0, 0, w, h);
 }
 
 void ControlHost::syncSurface() {
   if (!control_) return;
-  const qreal scale = devicePixelRatioF();
-  if (scale == scale_ && std::lround(width() * scale) == control_->Width() &&
-      std::lround(height() * scale) == control_->Height())
+  const qreal scale = widget_.devicePixelRatioF();
+  if (scale == scale_ && std::lround(widget_.width() * scale) == control_->Width() &&
+      std::lround(widget_.height() * scale) == control_->Height())
     return;
   scale_ = scale;
   guarded([&] {
     fitSurface();
-    controlResized();
+    if (resized_) resized_();
   });
-  update();
+  widget_.update();
 }
 
 TPoint ControlHost::toSurface(QPointF p) const {
   int x = static_cast<int>(std::floor(p.x() * scale_));
   int y = static_cast<int>(std::floor(p.y() * scale_));
-  const bool inside = p.x() >= 0 && p.y() >= 0 && p.x() < width() && p.y() < height();
+  const bool inside =
+      p.x() >= 0 && p.y() >= 0 && p.x() < widget_.width() && p.y() < widget_.height();
   const TBitmap& s = root_->Surface();
   if (inside && s.Width() > 0 && s.Height() > 0) {
     x = std::clamp(x, 0, s.Width() - 1);
@@ -117,7 +123,7 @@ void ControlHost::cancelPointer() {
 void ControlHost::updateCursor() {
   const TCursor c = control_ ? control_->Cursor() : crDefault;
   const Qt::CursorShape shape = cursorShape(c);
-  if (cursor().shape() != shape) setCursor(shape);
+  if (widget_.cursor().shape() != shape) widget_.setCursor(shape);
 }
 
 void ControlHost::paintEvent(QPaintEvent* e) {
@@ -130,13 +136,12 @@ void ControlHost::paintEvent(QPaintEvent* e) {
   QImage image(reinterpret_cast<const uchar*>(bits.ScanLine(0)), bits.Width(), bits.Height(),
                bits.Stride() * 4, QImage::Format_RGB32);
   image.setDevicePixelRatio(scale_);
-  QPainter painter(this);
+  QPainter painter(&widget_);
   painter.setClipRegion(e->region());
   painter.drawImage(QPointF(0, 0), image);
 }
 
-void ControlHost::resizeEvent(QResizeEvent* e) {
-  QWidget::resizeEvent(e);
+void ControlHost::resizeEvent(QResizeEvent*) {
   syncSurface();
 }
 
@@ -171,55 +176,49 @@ void ControlHost::mouseReleaseEvent(QMouseEvent* e) {
   const TPoint p = toSurface(e->position());
   guarded([&] { root_->MouseUpAt(*b, shiftState(*e), p.X, p.Y); });
   guarded([&] {
-    const bool inside = rect().contains(e->position().toPoint());
+    const bool inside = widget_.rect().contains(e->position().toPoint());
     Input().CheckMouseEnterLeave(root_.get(), inside ? std::optional<TPoint>(p) : std::nullopt);
   });
 }
 
 void ControlHost::enterEvent(QEnterEvent* e) {
-  QWidget::enterEvent(e);
   const TPoint p = toSurface(e->position());
   guarded([&] { Input().CheckMouseEnterLeave(root_.get(), p); });
   updateCursor();
 }
 
-void ControlHost::leaveEvent(QEvent* e) {
-  QWidget::leaveEvent(e);
+void ControlHost::leaveEvent(QEvent*) {
   // Another host may already have taken the pointer; then there is nothing to leave here.
   if (Input().MouseControl() && Input().MouseControl()->topWindow() != root_.get()) return;
   guarded([&] { Input().CheckMouseEnterLeave(root_.get(), std::nullopt); });
 }
 
-void ControlHost::hideEvent(QHideEvent* e) {
-  QWidget::hideEvent(e);
+void ControlHost::hideEvent(QHideEvent*) {
   cancelPointer();
   if (Input().MouseControl() == control_)
     guarded([&] { Input().CheckMouseEnterLeave(root_.get(), std::nullopt); });
 }
 
-void ControlHost::focusInEvent(QFocusEvent* e) {
-  QWidget::focusInEvent(e);
+void ControlHost::focusInEvent(QFocusEvent*) {
   if (control_) guarded([&] { Input().FocusArrived(control_); });
 }
 
-void ControlHost::focusOutEvent(QFocusEvent* e) {
-  QWidget::focusOutEvent(e);
+void ControlHost::focusOutEvent(QFocusEvent*) {
   if (control_ && Input().FocusedControl() == control_)
     guarded([&] { Input().FocusArrived(nullptr); });
 }
 
 void ControlHost::changeEvent(QEvent* e) {
-  QWidget::changeEvent(e);
-  if (e->type() == QEvent::EnabledChange && !isEnabled()) cancelPointer();
+  if (e->type() == QEvent::EnabledChange && !widget_.isEnabled()) cancelPointer();
 }
 
-bool ControlHost::event(QEvent* e) {
+void ControlHost::event(QEvent* e) {
   switch (e->type()) {
     case QEvent::WindowDeactivate:
       cancelPointer();
       break;
     case QEvent::ToolTipChange:
-      if (control_) control_->setHint(toolTip().toStdString());
+      if (control_) control_->setHint(widget_.toolTip().toStdString());
       break;
     case QEvent::ScreenChangeInternal:
 #if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
@@ -230,7 +229,6 @@ bool ControlHost::event(QEvent* e) {
     default:
       break;
   }
-  return QWidget::event(e);
 }
 
 }  // namespace mirx

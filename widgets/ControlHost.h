@@ -1,32 +1,58 @@
 // SPDX-License-Identifier: MIT
-// ControlHost: a QWidget that shows one windowless control of the layer and feeds it Qt input.
+// ControlHost: shows one windowless control of the layer on a QWidget and feeds it Qt input.
 #pragma once
 
-#include <QWidget>
+#include <QPointF>
+#include <functional>
 #include <memory>
 
 #include "mirx/WidgetsExport.h"
 #include "platform/Controls.h"
 
+class QEnterEvent;
+class QEvent;
+class QFocusEvent;
+class QHideEvent;
+class QMouseEvent;
+class QPaintEvent;
+class QResizeEvent;
+class QWidget;
+
 namespace mirx {
 
+// The hosting of one windowless control by a QWidget of any class (QWidget itself,
+// QAbstractSlider, ...). The widget owns the host, usually as a member, and forwards its events
+// to the host's entries of the same names; the host is no QObject and adds no base class.
+//
 // The hosted control fills the widget. It lives on an in-memory surface of the widget's size
 // in device pixels (logical size times the device pixel ratio, rounded), so the control draws
 // every device pixel itself and the surface is shown at that ratio, one surface pixel per
 // device pixel. When the ratio changes (the window moved to another screen, or the scale
-// factor changed) the surface is rebuilt and controlResized() runs before the next paint.
+// factor changed) the surface is rebuilt and the resize handler runs before the next paint.
 //
 // Pointer input is routed through the layer's rules (capture for the left button, enter and
 // leave, cancel when the window loses activation), in device pixels. Moves while no button is
-// held reach the control too, as the layer expects. The control holds the layer's keyboard
-// focus exactly while the widget has Qt's.
-class MIRX_WIDGETS_EXPORT ControlHost : public QWidget {
-  Q_OBJECT
-
+// held reach the control too, as the layer expects (the host turns on the widget's mouse
+// tracking). The control holds the layer's keyboard focus exactly while the widget has Qt's.
+//
+// Forwarding, in a widget of class W deriving from Base:
+//   void W::paintEvent(QPaintEvent* e) { host_.paintEvent(e); }
+//   void W::mousePressEvent(QMouseEvent* e) { host_.mousePressEvent(e); }  // and the others
+//   void W::focusInEvent(QFocusEvent* e) { Base::focusInEvent(e); host_.focusInEvent(e); }
+//   bool W::event(QEvent* e) { host_.event(e); return Base::event(e); }
+// The paint and mouse entries take the whole event: the widget does not pass those on to its
+// base class (QWidget's mouse handlers ignore the event, which would send it to the parent).
+// The others run after the base class's handler.
+class MIRX_WIDGETS_EXPORT ControlHost {
  public:
-  explicit ControlHost(QWidget* parent = nullptr);
-  ~ControlHost() override;
+  // Hosts on widget, which must outlive the host. Makes the widget paint every pixel itself
+  // (Qt::WA_OpaquePaintEvent) and track the mouse.
+  explicit ControlHost(QWidget& widget);
+  ~ControlHost();
+  ControlHost(const ControlHost&) = delete;
+  ControlHost& operator=(const ControlHost&) = delete;
 
+  QWidget& widget() const { return widget_; }
   // The hosted control, or none before setControl.
   TGraphicControl* control() const { return control_; }
   // The device pixel ratio the surface is drawn at.
@@ -38,13 +64,11 @@ class MIRX_WIDGETS_EXPORT ControlHost : public QWidget {
   // 0, and at most cap.
   int toDevice(int logical, int cap) const;
 
- protected:
   // Takes the control (created with no owner) into the host's surface and sizes it to the
-  // widget. Call it once, from the constructor of the derived widget.
+  // widget. Call it once, from the constructor of the widget. The host frees the control.
   void setControl(TGraphicControl* control);
-
   // Runs after the control was resized to the widget or the ratio changed.
-  virtual void controlResized() {}
+  void setResizeHandler(std::function<void()> handler) { resized_ = std::move(handler); }
 
   // Converts a logical point of the widget to device pixels of the surface. A point inside the
   // widget always lands inside the surface.
@@ -54,19 +78,25 @@ class MIRX_WIDGETS_EXPORT ControlHost : public QWidget {
   // Checks the ratio and resizes the surface and control when it or the widget size changed.
   void syncSurface();
 
-  void paintEvent(QPaintEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
-  void mousePressEvent(QMouseEvent* e) override;
-  void mouseDoubleClickEvent(QMouseEvent* e) override;
-  void mouseMoveEvent(QMouseEvent* e) override;
-  void mouseReleaseEvent(QMouseEvent* e) override;
-  void enterEvent(QEnterEvent* e) override;
-  void leaveEvent(QEvent* e) override;
-  void hideEvent(QHideEvent* e) override;
-  void changeEvent(QEvent* e) override;
-  void focusInEvent(QFocusEvent* e) override;
-  void focusOutEvent(QFocusEvent* e) override;
-  bool event(QEvent* e) override;
+  // ---- entries, one for each event handler of the widget ----
+  // Draws the surface; the region of the event is painted, nothing else.
+  void paintEvent(QPaintEvent* e);
+  void resizeEvent(QResizeEvent* e);
+  void mousePressEvent(QMouseEvent* e);
+  void mouseDoubleClickEvent(QMouseEvent* e);
+  void mouseMoveEvent(QMouseEvent* e);
+  void mouseReleaseEvent(QMouseEvent* e);
+  void enterEvent(QEnterEvent* e);
+  void leaveEvent(QEvent* e);
+  void hideEvent(QHideEvent* e);
+  // The widget disabled ends a drag.
+  void changeEvent(QEvent* e);
+  void focusInEvent(QFocusEvent* e);
+  void focusOutEvent(QFocusEvent* e);
+  // From the widget's event(), for the events that have no handler of their own: the window's
+  // deactivation (ends a drag), a tool tip change (the control's Hint), a change of screen or
+  // device pixel ratio.
+  void event(QEvent* e);
 
  private:
   class Root;
@@ -75,8 +105,10 @@ class MIRX_WIDGETS_EXPORT ControlHost : public QWidget {
   void fitSurface();
   void updateCursor();
 
+  QWidget& widget_;
   std::unique_ptr<Root> root_;
   TGraphicControl* control_ = nullptr;
+  std::function<void()> resized_;
   qreal scale_ = 1;
 };
 

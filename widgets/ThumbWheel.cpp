@@ -88,11 +88,12 @@ class ThumbWheel::Control final : public TMirxRotationBtn {
 
 ThumbWheel::ThumbWheel(QWidget* parent) : ThumbWheel(Qt::Vertical, parent) {}
 
-ThumbWheel::ThumbWheel(Qt::Orientation orientation, QWidget* parent) : ControlHost(parent) {
+ThumbWheel::ThumbWheel(Qt::Orientation orientation, QWidget* parent) : QWidget(parent) {
   ThumbWheelAccessible::installFactory();
   setFocusPolicy(Qt::FocusPolicy(style()->styleHint(QStyle::SH_Button_FocusPolicy)));
   control_ = new Control();
-  setControl(control_);
+  host_.setControl(control_);
+  host_.setResizeHandler([this] { controlResized(); });
   control_->setCursor(crHandPoint);
   setCursor(Qt::PointingHandCursor);
   control_->setOnChange(method<&ThumbWheel::wheelChanged>(this));
@@ -110,7 +111,7 @@ ThumbWheel::ThumbWheel(Qt::Orientation orientation, QWidget* parent) : ControlHo
   if (orientation == Qt::Horizontal) policy.transpose();
   setSizePolicy(policy);
   setAttribute(Qt::WA_WState_OwnSizePolicy, false);
-  syncSurface();
+  host_.syncSurface();
   applyDeviceLengths();
   readoutTimer_.setSingleShot(true);
   readoutTimer_.setInterval(readoutMilliseconds);
@@ -151,7 +152,7 @@ void ThumbWheel::setOrientation(Qt::Orientation v) {
     setSizePolicy(policy);
     setAttribute(Qt::WA_WState_OwnSizePolicy, false);
   }
-  syncSurface();
+  host_.syncSurface();
   updateGeometry();
 }
 
@@ -291,7 +292,7 @@ QSize ThumbWheel::minimumSizeHint() const {
 // ---- device pixels ----
 
 void ThumbWheel::applyDeviceLengths() {
-  const int border = toDevice(borderWidth_, 255);
+  const int border = host_.toDevice(borderWidth_, 255);
   // The control measures notches and drags in units of 1/m logical pixel, m the ratio rounded
   // up (as far as the 8-bit lengths allow), so a unit is at most one device pixel: the notches
   // move with every device pixel of drag. The ratio as a fraction makes the notch period
@@ -357,6 +358,53 @@ void ThumbWheel::wheelDragEnded(TObject*, bool committed) {
   emit dragFinished(committed);
 }
 
+// ---- events the host takes ----
+
+void ThumbWheel::paintEvent(QPaintEvent* e) {
+  host_.paintEvent(e);
+}
+
+void ThumbWheel::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  host_.resizeEvent(e);
+}
+
+void ThumbWheel::mousePressEvent(QMouseEvent* e) {
+  host_.mousePressEvent(e);
+}
+
+void ThumbWheel::mouseDoubleClickEvent(QMouseEvent* e) {
+  host_.mouseDoubleClickEvent(e);
+}
+
+void ThumbWheel::mouseMoveEvent(QMouseEvent* e) {
+  host_.mouseMoveEvent(e);
+}
+
+void ThumbWheel::mouseReleaseEvent(QMouseEvent* e) {
+  host_.mouseReleaseEvent(e);
+}
+
+void ThumbWheel::enterEvent(QEnterEvent* e) {
+  QWidget::enterEvent(e);
+  host_.enterEvent(e);
+}
+
+void ThumbWheel::leaveEvent(QEvent* e) {
+  QWidget::leaveEvent(e);
+  host_.leaveEvent(e);
+}
+
+void ThumbWheel::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  host_.changeEvent(e);
+}
+
+bool ThumbWheel::event(QEvent* e) {
+  host_.event(e);
+  return QWidget::event(e);
+}
+
 // ---- keys and the mouse wheel ----
 
 void ThumbWheel::keyPressEvent(QKeyEvent* e) {
@@ -367,7 +415,7 @@ void ThumbWheel::keyPressEvent(QKeyEvent* e) {
     e->accept();
     return;
   }
-  ControlHost::keyPressEvent(e);
+  QWidget::keyPressEvent(e);
 }
 
 void ThumbWheel::wheelEvent(QWheelEvent* e) {
@@ -379,7 +427,7 @@ bool ThumbWheel::turnByWheel(const QWheelEvent& e) {
   TWheelDelta delta = backend::wheelDelta(e);
   // Touchpad pixels are logical pixels of drag: the control measures them as a drag.
   const QPointF pixels =
-      QPointF(e.pixelDelta()) * (control_->dragScale * deviceScale()) + pixelCarry_;
+      QPointF(e.pixelDelta()) * (control_->dragScale * host_.deviceScale()) + pixelCarry_;
   const QPoint whole(static_cast<int>(std::trunc(pixels.x())),
                      static_cast<int>(std::trunc(pixels.y())));
   pixelCarry_ = pixels - QPointF(whole);
@@ -391,12 +439,14 @@ bool ThumbWheel::turnByWheel(const QWheelEvent& e) {
 }
 
 void ThumbWheel::focusInEvent(QFocusEvent* e) {
-  ControlHost::focusInEvent(e);
+  QWidget::focusInEvent(e);
+  host_.focusInEvent(e);
   watchWindow(true);
 }
 
 void ThumbWheel::focusOutEvent(QFocusEvent* e) {
-  ControlHost::focusOutEvent(e);
+  QWidget::focusOutEvent(e);
+  host_.focusOutEvent(e);
   watchWindow(false);
 }
 
@@ -414,7 +464,7 @@ void ThumbWheel::watchWindow(bool on) {
 bool ThumbWheel::eventFilter(QObject* watched, QEvent* e) {
   if (e->type() != QEvent::Wheel || watched != watched_ || watched_ != window() ||
       !wheelWhenFocused_ || !hasFocus())
-    return ControlHost::eventFilter(watched, e);
+    return QWidget::eventFilter(watched, e);
   auto* wheel = static_cast<QWheelEvent*>(e);
   if (!turnByWheel(*wheel)) return false;
   wheel->accept();
@@ -454,12 +504,13 @@ void ThumbWheel::placeReadout() {
 }
 
 void ThumbWheel::moveEvent(QMoveEvent* e) {
-  ControlHost::moveEvent(e);
+  QWidget::moveEvent(e);
   if (readout_ && readout_->isVisible()) placeReadout();
 }
 
 void ThumbWheel::hideEvent(QHideEvent* e) {
-  ControlHost::hideEvent(e);
+  QWidget::hideEvent(e);
+  host_.hideEvent(e);
   readoutTimer_.stop();
   if (readout_) readout_->hide();
 }

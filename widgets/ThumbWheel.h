@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QSize>
 #include <QTimer>
+#include <QWidget>
 
 #include "mirx/WidgetsExport.h"
 #include "widgets/ControlHost.h"
@@ -31,7 +32,7 @@ class TObject;
 //
 // Integer properties are clamped to their range on writing; a write that changes nothing
 // emits nothing.
-class MIRX_WIDGETS_EXPORT ThumbWheel : public ControlHost {
+class MIRX_WIDGETS_EXPORT ThumbWheel : public QWidget {
   Q_OBJECT
   // Vertical wheels turn up and down, horizontal ones left and right. Default Qt::Vertical.
   Q_PROPERTY(Qt::Orientation orientation READ orientation WRITE setOrientation)
@@ -124,6 +125,10 @@ class MIRX_WIDGETS_EXPORT ThumbWheel : public ControlHost {
   bool isDragging() const;
   // The hosted control, for programs that use the layer's own interface.
   TMirxRotationBtn* wheel() const;
+  // The host of the control: its surface in device pixels and the ratio it is drawn at.
+  const ControlHost& host() const { return host_; }
+  qreal deviceScale() const { return host_.deviceScale(); }
+  const TBitmap& surface() const { return host_.surface(); }
   // The readout window (hidden while not shown), or none while the readout is off.
   QLabel* readout() const { return readout_; }
   // How long the readout stays after the last change.
@@ -153,7 +158,16 @@ class MIRX_WIDGETS_EXPORT ThumbWheel : public ControlHost {
   void left();
 
  protected:
-  void controlResized() override;
+  void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void enterEvent(QEnterEvent* e) override;
+  void leaveEvent(QEvent* e) override;
+  void changeEvent(QEvent* e) override;
+  bool event(QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void wheelEvent(QWheelEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
@@ -165,6 +179,8 @@ class MIRX_WIDGETS_EXPORT ThumbWheel : public ControlHost {
 
  private:
   class Control;
+  // After the control was resized to the widget or the ratio changed.
+  void controlResized();
   void applyDeviceLengths();
   // Turns the wheel by a wheel event; true when it took the event.
   bool turnByWheel(const QWheelEvent& e);
@@ -181,6 +197,7 @@ class MIRX_WIDGETS_EXPORT ThumbWheel : public ControlHost {
   void wheelDragBegan(TObject* sender);
   void wheelDragEnded(TObject* sender, bool committed);
 
+  ControlHost host_{*this};
   Control* control_ = nullptr;
   int pixelRatio_ = 10;
   int borderWidth_ = 2;
