@@ -2,6 +2,7 @@
 // Accessibility queries over the control tree and the notifications that the backend hears.
 #include "platform/Accessibility.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "platform/Controls.h"
@@ -11,6 +12,7 @@ namespace mirx {
 namespace {
 TAccessibilityObserver* gObserver = nullptr;
 TAccessibleClock gClock = nullptr;
+TAccessibleScheduler* gScheduler = nullptr;
 
 int64_t steadyMilliseconds() {
   using namespace std::chrono;
@@ -32,6 +34,16 @@ void NotifyAccessible(TControl& control, TAccessibleChange change) {
   if (gObserver) gObserver->accessibleChanged(control, change);
 }
 
+TAccessibleScheduler* SetAccessibleScheduler(TAccessibleScheduler* s) {
+  TAccessibleScheduler* previous = gScheduler;
+  gScheduler = s;
+  return previous;
+}
+
+TAccessibleScheduler* AccessibleScheduler() {
+  return gScheduler;
+}
+
 void SetAccessibleClock(TAccessibleClock clock) {
   gClock = clock;
 }
@@ -47,16 +59,23 @@ void ResetAccessibility() {
 
 // ---- TValueAnnouncer ----
 
+TValueAnnouncer::~TValueAnnouncer() {
+  unschedule();
+}
+
 void TValueAnnouncer::changed(bool inGesture) {
   // Nobody listens: nothing to space out, and no clock to read on the drag path.
   if (!gObserver && !sink_) {
     pending_ = false;
+    unschedule();
     return;
   }
   if (!inGesture || !lastSent_ || AccessibleNow() - *lastSent_ >= AccessibleValueInterval) {
     send();
   } else {
     pending_ = true;
+    // A call already scheduled comes at the same time: the last change sent is the same.
+    if (!scheduler_) scheduleHeld();
   }
 }
 
@@ -64,8 +83,38 @@ void TValueAnnouncer::gestureEnded() {
   if (pending_) send();
 }
 
+void TValueAnnouncer::due() {
+  scheduler_ = nullptr;
+  if (!pending_) return;
+  if (!gObserver && !sink_) {
+    pending_ = false;
+    return;
+  }
+  if (!lastSent_ || AccessibleNow() - *lastSent_ >= AccessibleValueInterval) {
+    send();
+  } else {
+    scheduleHeld();
+  }
+}
+
+void TValueAnnouncer::scheduleHeld() {
+  TAccessibleScheduler* s = gScheduler;
+  if (!s) return;
+  const int64_t elapsed = lastSent_ ? AccessibleNow() - *lastSent_ : AccessibleValueInterval;
+  scheduler_ = s;
+  s->schedule(*this, std::max<int64_t>(AccessibleValueInterval - elapsed, 0));
+}
+
+void TValueAnnouncer::unschedule() {
+  TAccessibleScheduler* s = scheduler_;
+  if (!s) return;
+  scheduler_ = nullptr;
+  s->cancel(*this);
+}
+
 void TValueAnnouncer::send() {
   pending_ = false;
+  unschedule();
   lastSent_ = AccessibleNow();
   NotifyAccessible(control_, acValue);
   if (sink_) sink_(context_);

@@ -78,17 +78,46 @@ MIRX_PLATFORM_EXPORT void ResetAccessibility();
 // How far apart value notifications are held while a gesture (a drag) runs.
 inline constexpr int64_t AccessibleValueInterval = 100;
 
+class TValueAnnouncer;
+
+// Sends the changes that a gesture held back once their spacing has passed, so that a drag
+// that pauses is heard before its release. The backend installs one that runs on its event
+// loop; without one a held change waits for the next change or the end of the gesture.
+class MIRX_PLATFORM_EXPORT TAccessibleScheduler {
+ public:
+  virtual ~TAccessibleScheduler() = default;
+  // Calls announcer.due() once, delay milliseconds from now (0: at the next chance).
+  virtual void schedule(TValueAnnouncer& announcer, int64_t delay) = 0;
+  // Drops the call scheduled for announcer, if there is one.
+  virtual void cancel(TValueAnnouncer& announcer) = 0;
+};
+
+// Installs s (none: held changes wait) and returns the one it replaces. Announcers keep the
+// scheduler of their pending call, which must stay until the call is made or cancelled.
+MIRX_PLATFORM_EXPORT TAccessibleScheduler* SetAccessibleScheduler(TAccessibleScheduler* s);
+MIRX_PLATFORM_EXPORT TAccessibleScheduler* AccessibleScheduler();
+
 // Announces a control's value changes. Outside a gesture every change goes out at once.
 // During a gesture a change goes out only when the last one sent is at least
-// AccessibleValueInterval old; a held change goes out with the next one that may, or when
-// the gesture ends. A gesture's last value is therefore always announced, and no value is
-// announced twice. An announcement goes to the observer (acValue) and then to the sink.
+// AccessibleValueInterval old; a held change goes out with the next one that may, when its
+// spacing has passed (through the scheduler, while the gesture pauses), or when the gesture
+// ends, whichever comes first. A gesture's last value is therefore always announced, and no
+// value is announced twice. An announcement goes to the observer (acValue) and then to the
+// sink. A call is scheduled only while a change is held.
 class MIRX_PLATFORM_EXPORT TValueAnnouncer {
  public:
   explicit TValueAnnouncer(TControl& control) : control_(control) {}
+  ~TValueAnnouncer();
+  TValueAnnouncer(const TValueAnnouncer&) = delete;
+  TValueAnnouncer& operator=(const TValueAnnouncer&) = delete;
   void changed(bool inGesture);
   void gestureEnded();
   bool pending() const { return pending_; }
+  // The scheduler's call: sends the held change when its spacing has passed, else asks for
+  // another call when it will have.
+  void due();
+  // Whether a scheduler holds a call for this announcer.
+  bool scheduled() const { return scheduler_ != nullptr; }
 
   // A host that tells screen readers of the control itself (a widget that hosts it) hears
   // each announcement as sink(context). With neither an observer nor a sink nothing is held
@@ -101,9 +130,13 @@ class MIRX_PLATFORM_EXPORT TValueAnnouncer {
 
  private:
   void send();
+  // Asks the scheduler for a call when the held change may go out.
+  void scheduleHeld();
+  void unschedule();
   TControl& control_;
   std::optional<int64_t> lastSent_;
   bool pending_ = false;
+  TAccessibleScheduler* scheduler_ = nullptr;  // the one holding a call for this announcer
   Sink sink_ = nullptr;
   void* context_ = nullptr;
 };

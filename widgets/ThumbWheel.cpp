@@ -16,6 +16,7 @@
 #include "control/mirxRotationBtn.h"
 #include "platform/Accessibility.h"
 #include "platform/qt/QtAccessibleEvents.h"
+#include "platform/qt/QtAccessibleScheduler.h"
 #include "platform/qt/QtConvert.h"
 #include "widgets/ThumbWheelAccessible.h"
 
@@ -90,6 +91,8 @@ ThumbWheel::ThumbWheel(QWidget* parent) : ThumbWheel(Qt::Vertical, parent) {}
 
 ThumbWheel::ThumbWheel(Qt::Orientation orientation, QWidget* parent) : QWidget(parent) {
   ThumbWheelAccessible::installFactory();
+  // A drag that pauses is heard before its release.
+  backend::installAccessibleScheduler();
   setFocusPolicy(Qt::FocusPolicy(style()->styleHint(QStyle::SH_Button_FocusPolicy)));
   control_ = new Control();
   host_.setControl(control_);

@@ -17,6 +17,7 @@
 #include "platform/StdCtrls.h"
 #include "platform/backend/Backend.h"
 #include "platform/backend/Guard.h"
+#include "platform/qt/QtAccessibleScheduler.h"
 #include "platform/qt/QtPeers.h"
 
 namespace mirx {
@@ -356,6 +357,7 @@ Bridge& bridge() {
 
 void installAccessibility() {
   QAccessible::installFactory(&formFactory);
+  installAccessibleScheduler();
   SetAccessibilityObserver(&bridge());
 }
 

@@ -239,6 +239,27 @@ TEST_F(DemoAccess, ADragChangesTheValueAndAnnouncesIt) {
   EXPECT_EQ(texts[1].inserted, "2");
 }
 
+// A drag that stops on a held change is heard once the spacing has passed, while the button
+// is still down; the release then has nothing left to tell.
+TEST_F(DemoAccess, APausedDragIsHeardBeforeTheRelease) {
+  click(Form1->Button1);
+  QAccessibleInterface* w1 = accessibleInterfaceOf(*rotBtn1);
+  SetAccessibleClock(&fakeNow);
+  gNow = 50000;
+  QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, {150, 20});
+  QTest::mouseMove(window(), {160, 20});  // 1, heard at once
+  gNow += 10;
+  QTest::mouseMove(window(), {170, 20});  // 2, held
+  settle();
+  EXPECT_EQ(valuesSent(w1), std::vector<int>{1});
+  gNow += AccessibleValueInterval;
+  QTRY_COMPARE(valuesSent(w1), (std::vector<int>{1, 2}));
+  EXPECT_TRUE(rotBtn1->FDragging());
+  QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, {170, 20});
+  settle();
+  EXPECT_EQ(valuesSent(w1), (std::vector<int>{1, 2}));
+}
+
 // A slow drag announces every change; a long fast one no more than one per 100 ms.
 TEST_F(DemoAccess, DragAnnouncementsAreSpacedByTheInterval) {
   click(Form1->Button3);

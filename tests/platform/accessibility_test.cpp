@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -328,6 +330,102 @@ TEST_F(Announcer, NothingIsHeldWhileNobodyListens) {
   EXPECT_FALSE(a.pending());
   SetAccessibilityObserver(&rec);
   a.gestureEnded();
+  EXPECT_TRUE(rec.log.empty());
+}
+
+// A scheduler on the fake clock: it keeps each announcer's call with the time it is due and
+// makes the calls that are due when the test moves the clock.
+class FakeScheduler : public TAccessibleScheduler {
+ public:
+  FakeScheduler() { previous_ = SetAccessibleScheduler(this); }
+  ~FakeScheduler() override { SetAccessibleScheduler(previous_); }
+  void schedule(TValueAnnouncer& a, int64_t delay) override {
+    EXPECT_GE(delay, 0);
+    calls[&a] = gNow + delay;
+  }
+  void cancel(TValueAnnouncer& a) override { calls.erase(&a); }
+  // Moves the clock to t, making each call due before t when it is due, in turn.
+  void runUntil(int64_t t) {
+    for (;;) {
+      auto next = calls.end();
+      for (auto it = calls.begin(); it != calls.end(); ++it)
+        if (it->second < t && (next == calls.end() || it->second < next->second)) next = it;
+      if (next == calls.end()) break;
+      gNow = std::max(gNow, next->second);
+      TValueAnnouncer* a = next->first;
+      calls.erase(next);
+      a->due();
+    }
+    gNow = t;
+  }
+  std::map<TValueAnnouncer*, int64_t> calls;
+
+ private:
+  TAccessibleScheduler* previous_ = nullptr;
+};
+
+// While a gesture pauses, the held change goes out once its spacing has passed, without
+// another change or the end; the scheduler holds a call only while a change is held.
+TEST_F(Announcer, AHeldChangeGoesOutWhenItsSpacingHasPassedThoughTheGesturePauses) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int64_t, const char*>> steps;  // at, "change" / "end" / "wait"
+    std::vector<int64_t> sentAt;
+  };
+  const Case cases[] = {
+      {"a pause after a held change", {{0, "change"}, {30, "change"}, {500, "wait"}}, {0, 100}},
+      {"each held change waits for its own spacing",
+       {{0, "change"}, {30, "change"}, {130, "change"}, {150, "change"}, {500, "wait"}},
+       {0, 100, 200}},
+      {"a change that may go out sends at once and drops the call",
+       {{0, "change"}, {50, "change"}, {100, "change"}, {500, "wait"}},
+       {0, 100}},
+      {"the end sends the held change and the call goes",
+       {{0, "change"}, {20, "change"}, {40, "end"}, {500, "wait"}},
+       {0, 40}},
+      {"a change that goes out at once leaves no call", {{0, "change"}, {500, "wait"}}, {0}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    FakeScheduler scheduler;
+    gNow = 5000;
+    TValueAnnouncer a(c);
+    std::vector<int64_t> sentAt;
+    a.setSink([](void* log) { static_cast<std::vector<int64_t>*>(log)->push_back(gNow - 5000); },
+              &sentAt);
+    for (const auto& [at, what] : k.steps) {
+      scheduler.runUntil(5000 + at);
+      if (std::string(what) == "change") a.changed(true);
+      if (std::string(what) == "end") a.gestureEnded();
+      EXPECT_EQ(a.scheduled(), a.pending());
+      EXPECT_EQ(scheduler.calls.size(), a.pending() ? 1u : 0u);
+    }
+    EXPECT_EQ(sentAt, k.sentAt);
+    EXPECT_FALSE(a.pending());
+  }
+}
+
+// An announcer freed with a call scheduled takes the call back; so does one whose listeners
+// went, when the call comes.
+TEST_F(Announcer, ACallScheduledForAFreedOrDeafAnnouncerIsDropped) {
+  FakeScheduler scheduler;
+  {
+    TValueAnnouncer a(c);
+    a.changed(true);
+    gNow += 10;
+    a.changed(true);
+    EXPECT_EQ(scheduler.calls.size(), 1u);
+  }
+  EXPECT_TRUE(scheduler.calls.empty());
+  TValueAnnouncer b(c);
+  b.changed(true);
+  gNow += 10;
+  b.changed(true);
+  rec.take();
+  SetAccessibilityObserver(nullptr);
+  scheduler.runUntil(gNow + 200);
+  EXPECT_FALSE(b.pending());
+  EXPECT_TRUE(scheduler.calls.empty());
   EXPECT_TRUE(rec.log.empty());
 }
 

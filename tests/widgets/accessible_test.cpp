@@ -172,4 +172,21 @@ TEST_F(AccessibleTest, EachChangeIsAnnouncedOnceAndOutsideADragBeforeItIsSignall
   EXPECT_EQ(values, (std::vector<int>{6, 5}));
 }
 
+// A drag that pauses on a held change is heard once the spacing has passed, before the
+// release, which then has nothing left to tell; the timer stops when nothing is held.
+TEST_F(AccessibleTest, APausedDragIsHeardBeforeTheRelease) {
+  QWindow* win = window->windowHandle();
+  QTest::mousePress(win, Qt::LeftButton, {}, QPoint(20, 100));
+  QTest::mouseMove(win, QPoint(20, 90));  // 1, heard at once
+  gNow += 10;
+  QTest::mouseMove(win, QPoint(20, 80));  // 2, held
+  EXPECT_EQ(values, std::vector<int>{1});
+  // The pointer stays; the spacing passes on the clock.
+  gNow += AccessibleValueInterval;
+  QTRY_COMPARE(values, (std::vector<int>{1, 2}));
+  EXPECT_TRUE(wheel->isDragging());
+  QTest::mouseRelease(win, Qt::LeftButton, {}, QPoint(20, 80));
+  EXPECT_EQ(values, (std::vector<int>{1, 2}));
+}
+
 }  // namespace
