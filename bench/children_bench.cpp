@@ -92,7 +92,8 @@ void BM_NameSiblings(benchmark::State& state) {
     std::vector<TComponent*> list;
     for (int i = 0; i < n; ++i) list.push_back(new TComponent(s.form));
     state.ResumeTiming();
-    for (int i = 0; i < n; ++i) list[static_cast<size_t>(i)]->setName("C" + std::to_string(i));
+    for (int i = 0; i < n; ++i)
+      list[static_cast<size_t>(i)]->setName(std::string("C").append(std::to_string(i)));
     s.freeUntimed(state);
   }
 }

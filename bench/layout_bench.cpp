@@ -64,8 +64,9 @@ const std::vector<Case>& cases() {
        [] { return filled("F : TForm {\n", [](int) { return "TLabel{}\n"; }); }},
       {"named_labels_1MB",
        [] {
-         return filled("F : TForm {\n",
-                       [](int i) { return "L" + std::to_string(i) + " : TLabel {}\n"; });
+         return filled("F : TForm {\n", [](int i) {
+           return std::string("L").append(std::to_string(i)) + " : TLabel {}\n";
+         });
        }},
       {"buttons_1MB", [] { return filled("F : TForm {\n", [](int) { return "TButton{}\n"; }); }},
       {"wheels_1x1_1MB",

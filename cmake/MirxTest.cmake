@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
 # mirx_add_test(<name> SOURCES <file>... LIBRARIES <target>... [OWN_MAIN] [ENVIRONMENT <VAR=value>...])
-# A GoogleTest program built with the project's warnings, its tests discovered into CTest.
+# A GoogleTest program built with the project's warnings, its tests discovered into CTest;
+# a parameterised test needs a name generator that names its parameters.
 # Without OWN_MAIN it links GoogleTest's main. Without ENVIRONMENT its tests run on Qt's
 # offscreen platform.
 include(GoogleTest)
@@ -20,5 +21,7 @@ function(mirx_add_test name)
   if(NOT DEFINED arg_ENVIRONMENT)
     set(arg_ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${arg_ENVIRONMENT}")
+  # Parameterised tests are named by their name generators alone, not by a dump of the value.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
+    PROPERTIES ENVIRONMENT "${arg_ENVIRONMENT}")
 endfunction()

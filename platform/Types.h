@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <memory>
+#include <type_traits>
+#include <utility>
 
 #include "mirx/PlatformExport.h"
 
@@ -105,8 +109,12 @@ inline TRect Bounds(int left, int top, int width, int height) {
   return {left, top, AddClamped(left, width), AddClamped(top, height)};
 }
 
-// An event slot: an object and one of its methods, or empty. Calling an empty slot does
-// nothing; callers test it first where the call has other effects.
+// An event slot: empty, an object and one of its methods (method<&C::Handler>(obj)), or any
+// callable taking the event's arguments (a lambda, a std::function). Calling an empty slot
+// does nothing; callers test it first where the call has other effects. Copies of a slot
+// made from a callable share that callable and compare equal to each other; a slot made from
+// another callable, even an identical one, does not. A callable is kept alive while it runs,
+// so a handler may free the component whose slot holds it.
 template <class... Args>
 class TEvent {
  public:
@@ -114,17 +122,37 @@ class TEvent {
 
   TEvent() = default;
   TEvent(void* object, Thunk thunk) : object_(object), thunk_(thunk) {}
-
-  explicit operator bool() const { return thunk_ != nullptr; }
-  void operator()(Args... args) const {
-    if (thunk_) thunk_(object_, args...);
+  // From a callable; an empty std::function or a null function pointer makes an empty slot.
+  template <class F>
+  requires(!std::is_same_v<std::remove_cvref_t<F>, TEvent> &&
+           std::is_invocable_v<std::remove_cvref_t<F>&, Args...>)
+      TEvent(F&& f) {  // NOLINT(google-explicit-constructor): a lambda is a handler as it stands
+    if constexpr (std::is_constructible_v<bool, const std::remove_cvref_t<F>&>) {
+      if (!static_cast<bool>(f)) return;
+    }
+    callable_ = std::make_shared<const std::function<void(Args...)>>(std::forward<F>(f));
   }
+
+  explicit operator bool() const { return thunk_ != nullptr || callable_ != nullptr; }
+  void operator()(Args... args) const {
+    if (thunk_) {
+      thunk_(object_, args...);
+    } else if (callable_) {
+      // The handler may free the slot's owner, and the slot with it.
+      const std::shared_ptr<const std::function<void(Args...)>> keep = callable_;
+      (*keep)(args...);
+    }
+  }
+  // The bound object of a method slot, else null.
   void* object() const { return object_; }
-  friend bool operator==(const TEvent&, const TEvent&) = default;
+  friend bool operator==(const TEvent& a, const TEvent& b) {
+    return a.object_ == b.object_ && a.thunk_ == b.thunk_ && a.callable_ == b.callable_;
+  }
 
  private:
   void* object_ = nullptr;
   Thunk thunk_ = nullptr;
+  std::shared_ptr<const std::function<void(Args...)>> callable_;
 };
 
 namespace detail {

@@ -24,7 +24,7 @@ cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER="$cxx" \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
-  -DMIRX_FUZZ=ON -DMIRX_TESTS=OFF -DMIRX_BENCHMARKS=OFF >/dev/null
+  -DMIRX_WARNINGS_AS_ERRORS=ON -DMIRX_FUZZ=ON -DMIRX_TESTS=OFF -DMIRX_BENCHMARKS=OFF >/dev/null
 ninja -C "$build" layout_fuzz
 
 mkdir -p "$build/corpus" "$build/artifacts"

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "control/mirxRotationBtn.h"
@@ -54,7 +55,9 @@ struct Scene {
   TGraphicControl* other = nullptr;   // takes the focus away
   int abovePaints = 0;
 
-  explicit Scene(Event event) {
+  // Handlers as the form's methods, or as lambdas whose captured state is read after the
+  // wheel, and the slot holding the lambda, went.
+  Scene(Event event, bool lambdas) {
     Input().Reset();
     window.SetBounds(0, 0, 800, 800);
     wheel = new TMirxRotationBtn(&window);
@@ -64,12 +67,16 @@ struct Scene {
     wheel->setTabStop(true);
     wheel->setWheelMode(wmHover);
     wheel->setEscapeCancels(true);
-    wheel->setOnChange(method<&Freer::Change>(&freer));
-    wheel->setOnButtonPaint(method<&Freer::Paint>(&freer));
-    wheel->setOnDragBegin(method<&Freer::Begin>(&freer));
-    wheel->setOnDragEnd(method<&Freer::End>(&freer));
-    wheel->setOnEnter(method<&Freer::Enter>(&freer));
-    wheel->setOnLeave(method<&Freer::Leave>(&freer));
+    if (lambdas) {
+      bindLambdas();
+    } else {
+      wheel->setOnChange(method<&Freer::Change>(&freer));
+      wheel->setOnButtonPaint(method<&Freer::Paint>(&freer));
+      wheel->setOnDragBegin(method<&Freer::Begin>(&freer));
+      wheel->setOnDragEnd(method<&Freer::End>(&freer));
+      wheel->setOnEnter(method<&Freer::Enter>(&freer));
+      wheel->setOnLeave(method<&Freer::Leave>(&freer));
+    }
     above = new TMirxRotationBtn(&window);
     above->setParent(&window);
     above->SetBounds(600, 0, 30, 100);
@@ -84,6 +91,38 @@ struct Scene {
   }
   ~Scene() { Input().Reset(); }
   void AbovePaint(TObject*) { ++abovePaints; }
+
+  // Each lambda holds a string on the heap and copies it after its handler ran, so a
+  // lambda destroyed with its wheel is a use after free under AddressSanitizer.
+  std::vector<std::string> afterwards;
+  void bindLambdas() {
+    const std::string note(64, 'x');
+    auto after = [this](const std::string& n) { afterwards.push_back(n); };
+    wheel->setOnChange([this, note, after](TObject* s, uint8_t p) {
+      freer.Change(s, p);
+      after(note);
+    });
+    wheel->setOnButtonPaint([this, note, after](TObject* s) {
+      freer.Paint(s);
+      after(note);
+    });
+    wheel->setOnDragBegin(std::function<void(TObject*)>([this, note, after](TObject* s) {
+      freer.Begin(s);
+      after(note);
+    }));
+    wheel->setOnDragEnd([this, note, after](TObject* s, bool committed) {
+      freer.End(s, committed);
+      after(note);
+    });
+    wheel->setOnEnter([this, note, after](TObject* s) {
+      freer.Enter(s);
+      after(note);
+    });
+    wheel->setOnLeave([this, note, after](TObject* s) {
+      freer.Leave(s);
+      after(note);
+    });
+  }
   void arm() { freer.armed = true; }
 };
 
@@ -207,12 +246,19 @@ const std::vector<Case>& cases() {
   return list;
 }
 
-class FreedFromItsOwnEvent : public ::testing::TestWithParam<Case> {};
+enum class Handlers { Methods, Lambdas };
+
+class FreedFromItsOwnEvent : public ::testing::TestWithParam<std::tuple<Case, Handlers>> {};
 
 TEST_P(FreedFromItsOwnEvent, StopsTouchingItselfAndTheWindowGoesOn) {
-  Scene s(GetParam().event);
-  GetParam().act(s);
+  const auto& [which, handlers] = GetParam();
+  Scene s(which.event, handlers == Handlers::Lambdas);
+  which.act(s);
   ASSERT_EQ(s.freer.frees, 1) << "the event was not raised";
+  if (handlers == Handlers::Lambdas) {
+    ASSERT_FALSE(s.afterwards.empty());
+    EXPECT_EQ(s.afterwards.back(), std::string(64, 'x')) << "the lambda's state went with it";
+  }
   ASSERT_EQ(s.window.ControlCount(), 2);
   EXPECT_EQ(s.window.Controls(0), s.above);
   EXPECT_EQ(s.window.ComponentCount(), 2);
@@ -227,8 +273,15 @@ TEST_P(FreedFromItsOwnEvent, StopsTouchingItselfAndTheWindowGoesOn) {
   Input().CheckMouseEnterLeave(&s.window, TPoint{110, 300});
 }
 
-INSTANTIATE_TEST_SUITE_P(Events, FreedFromItsOwnEvent, ::testing::ValuesIn(cases()),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Events, FreedFromItsOwnEvent,
+                         ::testing::Combine(::testing::ValuesIn(cases()),
+                                            ::testing::Values(Handlers::Methods,
+                                                              Handlers::Lambdas)),
+                         [](const auto& p) {
+                           return std::string(std::get<0>(p.param).name) +
+                                  (std::get<1>(p.param) == Handlers::Lambdas ? "_Lambda"
+                                                                             : "_Method");
+                         });
 
 // A handler that frees the window from a wheel's paint hook ends the window's paint there.
 TEST(FreedFromItsOwnEvent, WindowFreedFromAPaintHook) {

@@ -60,7 +60,7 @@ consumers "$scratch/static" static
 # The shared install, built anew. The tests are built too, not run: each one links only what
 # the shared libraries export, so an unmarked public function fails here.
 cmake -S "$source_dir" -B "$scratch/shared-build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DBUILD_SHARED_LIBS=ON -DMIRX_TESTS=ON -DMIRX_BENCHMARKS=OFF >/dev/null
+  -DBUILD_SHARED_LIBS=ON -DMIRX_WARNINGS_AS_ERRORS=ON -DMIRX_TESTS=ON -DMIRX_BENCHMARKS=OFF >/dev/null
 cmake --build "$scratch/shared-build" >/dev/null
 cmake --install "$scratch/shared-build" --prefix "$scratch/shared" >/dev/null
 libdir="$(dirname "$(find "$scratch/shared" -name 'libmirx_platform.so' | head -n1)")"

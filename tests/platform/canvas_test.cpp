@@ -61,12 +61,23 @@ TEST_P(LineDirection, PaintsStartNotEnd) {
   EXPECT_EQ(s.canvas().PenPos(), (TPoint{8 + 5 * dir.dx, 8 + 5 * dir.dy}));
 }
 
+// dx and dy as m (minus), 0 or p (plus), then the pen mode: dxp_dym_Xor.
+std::string directionName(const testing::TestParamInfo<std::tuple<Direction, TPenMode>>& info) {
+  const Direction dir = std::get<0>(info.param);
+  const TPenMode mode = std::get<1>(info.param);
+  auto sign = [](int d) { return d < 0 ? "m" : d > 0 ? "p" : "0"; };
+  static const char* const modes[] = {"Copy", "Not", "Xor"};
+  std::string name("dx");
+  return name.append(sign(dir.dx)) + "_dy" + sign(dir.dy) + "_" + modes[mode];
+}
+
 INSTANTIATE_TEST_SUITE_P(EightWays, LineDirection,
                          testing::Combine(testing::Values(Direction{1, 0}, Direction{-1, 0},
                                                           Direction{0, 1}, Direction{0, -1},
                                                           Direction{1, 1}, Direction{-1, -1},
                                                           Direction{1, -1}, Direction{-1, 1}),
-                                          testing::Values(pmCopy, pmNot, pmXor)));
+                                          testing::Values(pmCopy, pmNot, pmXor)),
+                         directionName);
 
 TEST(Line, ZeroLengthPaintsNothingInAnyMode) {
   for (TPenMode mode : {pmCopy, pmNot, pmXor}) {
@@ -333,7 +344,7 @@ std::string rowsOf(const TBitmap& b, TColor fill) {
     for (int from = 0; from < 64 && name.empty(); ++from) {
       bool same = true;
       for (int x = 0; x < b.Width() && same; ++x) same = b.pixel(x, y) == tagColour(x, from);
-      if (same) name = "r" + std::to_string(from);
+      if (same) name = std::string("r").append(std::to_string(from));
     }
     if (name.empty()) {
       bool same = true;
@@ -655,9 +666,21 @@ TEST_P(ControlCanvasClip, NeverWritesOutsideTheControl) {
   }
 }
 
+// The control's place and size: at_m4_m3_size_12x9.
+std::string placementName(const testing::TestParamInfo<TRect>& info) {
+  auto n = [](int v) {
+    std::string text(v < 0 ? "m" : "");
+    return text.append(std::to_string(v < 0 ? -v : v));
+  };
+  const TRect& r = info.param;
+  return std::string("at_").append(n(r.Left)) + "_" + n(r.Top) + "_size_" + n(r.Width()) + "x" +
+         n(r.Height());
+}
+
 INSTANTIATE_TEST_SUITE_P(Placements, ControlCanvasClip,
                          testing::Values(Bounds(10, 8, 12, 9), Bounds(-4, -3, 12, 9),
-                                         Bounds(34, 25, 12, 9)));
+                                         Bounds(34, 25, 12, 9)),
+                         placementName);
 
 TEST(ControlCanvas, ReachesTheParentSurfaceAtItsPlaceAndIgnoresVisible) {
   GuardedControl g(Bounds(10, 8, 12, 9));

@@ -482,8 +482,8 @@ TEST(Window, ChildrenThatLeaveOrComeBackDuringAPaint) {
   Host other;
   std::vector<Painter*> p;
   for (int i = 0; i < 5; ++i)
-    p.push_back(new Painter(&host, &host, "p" + std::to_string(i), Bounds(i * 10, 0, 10, 10), kRed,
-                            &painted));
+    p.push_back(new Painter(&host, &host, std::string("p").append(std::to_string(i)),
+                            Bounds(i * 10, 0, 10, 10), kRed, &painted));
   struct Freeing : Painter {
     using Painter::Painter;
     std::function<void()> during;  // runs once, in the first paint after it is set

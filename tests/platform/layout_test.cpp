@@ -312,6 +312,30 @@ TEST_F(LayoutTest, RealisticLayoutBuildsNestedComponentsAndRoundTrips) {
   EXPECT_EQ(WriteLayout(copy, handlers), text);
 }
 
+// A handler registered by name may be any callable: the layout binds it by that name and the
+// writer names it again.
+TEST_F(LayoutTest, LambdaHandlersBindByNameAndAreWrittenByName) {
+  std::vector<std::string> calls;
+  handlers.addEvent("Clicked", TNotifyEvent([&calls](TObject* s) {
+                      calls.push_back("Clicked " + Host::name(s));
+                    }));
+  handlers.addEvent("Turned", TRotationChange([&calls](TObject* s, uint8_t pos) {
+                      calls.push_back("Turned " + Host::name(s) + " " + std::to_string(pos));
+                    }));
+  TTestForm root(nullptr);
+  ReadLayout(root, handlers,
+             "Main : TTestForm {\n  OnClick = Clicked\n"
+             "  Wheel : TMirxRotationBtn {\n    onChange = Turned\n  }\n}\n");
+  root.OnClick()(&root);
+  auto* wheel = child<TMirxRotationBtn>(root, "Wheel");
+  ASSERT_NE(wheel, nullptr);
+  wheel->setAccessibleValue(4);
+  EXPECT_EQ(calls, (std::vector<std::string>{"Clicked Main", "Turned Wheel 4"}));
+  const std::string written = WriteLayout(root, handlers);
+  EXPECT_NE(written.find("OnClick = Clicked"), std::string::npos) << written;
+  EXPECT_NE(written.find("onChange = Turned"), std::string::npos) << written;
+}
+
 TEST_F(LayoutTest, WriterSpellsValuesAsTheReaderTakesThem) {
   TTestForm root(nullptr);
   root.setName("F");

@@ -15,6 +15,10 @@ namespace reliability {
 
 // Fixed, so a failure repeats exactly; each test runs once per seed.
 inline constexpr uint32_t kSeeds[] = {1u, 2u, 3u, 20240611u, 0xC0FFEEu};
+// Names a test by its seed: Seeds/WheelRandomTest.X/seed_20240611.
+inline std::string SeedName(const ::testing::TestParamInfo<uint32_t>& p) {
+  return "seed_" + std::to_string(p.param);
+}
 
 class Harness {
  public:

@@ -304,6 +304,7 @@ TEST_P(CanvasRandomTest, ControlCanvasDrawsOnlyItsPartAndReportsIt) {
   h.report();
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, CanvasRandomTest, ::testing::ValuesIn(reliability::kSeeds));
+INSTANTIATE_TEST_SUITE_P(Seeds, CanvasRandomTest, ::testing::ValuesIn(reliability::kSeeds),
+                         reliability::SeedName);
 
 }  // namespace

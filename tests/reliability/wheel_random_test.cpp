@@ -804,6 +804,7 @@ TEST_P(WheelRandomTest, ModelAgreesAfterEveryStep) {
   h.report();
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, WheelRandomTest, ::testing::ValuesIn(reliability::kSeeds));
+INSTANTIATE_TEST_SUITE_P(Seeds, WheelRandomTest, ::testing::ValuesIn(reliability::kSeeds),
+                         reliability::SeedName);
 
 }  // namespace
