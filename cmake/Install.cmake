@@ -28,7 +28,8 @@ install(FILES
   "${PROJECT_SOURCE_DIR}/platform/qt/QtAccessibleEvents.h"
   "${PROJECT_SOURCE_DIR}/platform/qt/QtValueInterface.h"
   DESTINATION "${mirx_include}/platform/qt")
-install(FILES "${PROJECT_SOURCE_DIR}/control/mirxRotationBtn.h" DESTINATION "${mirx_include}/control")
+install(FILES "${PROJECT_SOURCE_DIR}/control/mirxRotationBtn.h"
+  "${PROJECT_SOURCE_DIR}/control/RotationBtnPicture.h" DESTINATION "${mirx_include}/control")
 install(FILES
   "${PROJECT_SOURCE_DIR}/widgets/ControlHost.h"
   "${PROJECT_SOURCE_DIR}/widgets/ThumbWheel.h"

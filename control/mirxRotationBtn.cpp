@@ -2,13 +2,9 @@
 #include "control/mirxRotationBtn.h"
 
 #include <algorithm>
-#include <cmath>
-#include <iterator>
-#include <numbers>
 #include <string>
 
 #include "platform/Input.h"
-#include "platform/Limits.h"
 #include "platform/Registry.h"
 
 namespace mirx {
@@ -119,57 +115,20 @@ void TMirxRotationBtn::setNotchScale(TNotchScale v) {
 
 // ---- drawing ----
 
-// The arc of the longest side a bitmap may have, at most pi times its half, fits the arc type:
-// the cached arcs are never negative.
-static_assert(int64_t{kMaxControlExtent / 2} * 355 / 113 + 1 <= INT16_MAX);
-
-int16_t TMirxRotationBtn::arcPosition(int r, int i) {
-  double angle;
-  if (i == r) {
-    angle = std::numbers::pi / 2;
-  } else {
-    const int64_t d = int64_t{r} - i;
-    const double s = std::sqrt(static_cast<double>(int64_t{r} * r - d * d));
-    angle = std::atan(s / static_cast<double>(d));
-    if (d < 0) angle += std::numbers::pi;
-  }
-  // nearbyint rounds to nearest with ties to even in the default rounding mode.
-  return static_cast<int16_t>(static_cast<long>(std::nearbyint(r * angle)));
-}
-
-TMirxRotationBtn::NotchRule TMirxRotationBtn::notchRule() const {
-  NotchRule n;
-  n.modulus = (int32_t{notchSpacing_} + notchwidth_) * notchScale_.num;
-  if (n.modulus == 0) return n;
-  n.den = notchScale_.den;
-  // A vertical wheel's pattern moves with the offset; a horizontal one's with what is left of
-  // the drag range.
-  const int32_t shift = orientation_ == orVertical ? FOffset_ : FMaxOffset_ - FOffset_;
-  n.shift = int64_t{shift} * notchScale_.num;
-  n.shiftMod = n.shift >= 0 ? static_cast<int32_t>(n.shift % n.modulus) : -1;
-  const int width = notchScale_.width < 0 ? notchwidth_ : notchScale_.width;
-  n.limit = int64_t{width} * n.den;
-  return n;
-}
-
-const TMirxRotationBtn::ArcCache& TMirxRotationBtn::arcCache(int length, const NotchRule& n) {
-  ArcCache& a = arcs_;
-  if (length != a.length) {
-    // Rows 0 .. 2r lie on the cylinder, so each arc is from 0 to pi * r.
-    const int r = length / 2;
-    a.arcs.resize(static_cast<size_t>(length));
-    for (int i = 0; i < length; ++i) a.arcs[static_cast<size_t>(i)] = arcPosition(r, i);
-    a.length = length;
-    a.modulus = 0;
-  }
-  if (n.modulus != a.modulus || n.den != a.den) {
-    a.mods.resize(a.arcs.size());
-    for (size_t i = 0; i < a.arcs.size(); ++i)
-      a.mods[i] = static_cast<int32_t>(int64_t{a.arcs[i]} * n.den % n.modulus);
-    a.modulus = n.modulus;
-    a.den = n.den;
-  }
-  return a;
+TWheelLook TMirxRotationBtn::look() const {
+  TWheelLook l;
+  l.orientation = orientation_;
+  l.border = borderwidth_;
+  l.background = rgb(BGcolor_);
+  l.light = rgb(bordercolor1_);
+  l.shade = rgb(bordercolor2_);
+  l.notch = rgb(notchColor_);
+  l.notchwidth = notchwidth_;
+  l.notchSpacing = notchSpacing_;
+  l.scale = notchScale_;
+  l.offset = FOffset_;
+  l.maxOffset = FMaxOffset_;
+  return l;
 }
 
 void TMirxRotationBtn::Redraw() {
@@ -187,20 +146,8 @@ void TMirxRotationBtn::Redraw() {
     bitmap_->SetSize(Width(), Height());
   const int W = bitmap_->Width();
   const int H = bitmap_->Height();
-  TCanvas& c = bitmap_->Canvas();
-  const int a = borderwidth_;
-
-  // 3-8. Background, bevel rings and notches. The pen's style and mode are whatever the last
-  // hook left; while they copy and the rings do not cross, the rows are composed from rows
-  // drawn once, else every step draws as written.
-  c.Brush().setColor(rgb(BGcolor_));
-  c.Brush().setStyle(bsSolid);
-  c.Pen().setWidth(1);
-  const TPen& pen = c.Pen();
-  if (pen.Mode() == pmCopy && pen.Style() == psSolid && 2 * a < W && 2 * a < H)
-    composeRows(c, W, H, a);
-  else
-    drawSteps(c, W, H, a);
+  // 3-8. Background, bevel rings and notches.
+  painter_.paint(*bitmap_, look());
 
   // 9. The host's hook.
   // The hook may free the wheel; then the redraw ends there.
@@ -212,135 +159,11 @@ void TMirxRotationBtn::Redraw() {
   }
 
   // The keyboard focus, inside the bevel, over the hook's drawing.
-  if (Focused()) c.DrawFocusRect({a, a, W - a, H - a});
+  const int a = borderwidth_;
+  if (Focused()) bitmap_->Canvas().DrawFocusRect({a, a, W - a, H - a});
 
   // 10. One copy onto the parent's surface.
   if (Parent() && visible()) Canvas().Draw(0, 0, *bitmap_);
-}
-
-// Ring i is a frame of four lines, top and left in bordercolor1, bottom and right in
-// bordercolor2; the outermost comes first.
-void TMirxRotationBtn::drawRings(TCanvas& c, int W, int H) const {
-  for (int i = 0; i < borderwidth_; ++i) {
-    c.Pen().setColor(rgb(bordercolor1_));
-    c.MoveTo(W - i - 1, i);
-    c.LineTo(i, i);
-    c.LineTo(i, H - i - 1);
-    c.Pen().setColor(rgb(bordercolor2_));
-    c.LineTo(W - i - 1, H - i - 1);
-    c.LineTo(W - i - 1, i);
-  }
-}
-
-// Fill, rings and one line per notched row or column, as any pen draws them.
-void TMirxRotationBtn::drawSteps(TCanvas& c, int W, int H, int a) {
-  c.FillRect({0, 0, W, H});
-  drawRings(c, W, H);
-  c.Pen().setColor(rgb(notchColor_));
-  const bool vertical = orientation_ == orVertical;
-  const int length = vertical ? H : W;
-  const NotchRule n = notchRule();
-  if (n.modulus == 0) return;
-  const ArcCache& arcs = arcCache(length, n);
-  const int end = length - a;
-  for (int i = a; i < end; ++i) {
-    if (!arcs.notched(static_cast<size_t>(i), n)) continue;
-    if (vertical) {
-      c.MoveTo(a, i);
-      c.LineTo(W - a, i);
-    } else {
-      c.MoveTo(i, a);
-      c.LineTo(i, H - a);
-    }
-  }
-}
-
-// The rows of a wheel whose rings do not cross, drawn once by the canvas for a width, a
-// border and colours: rows 0 to a - 1 are the top rings, then `band` inner rows of background,
-// then as many notched across, then the bottom rings. Each ring pixel is painted by one line
-// only, so these rows come out alike at any height.
-const TBitmap& TMirxRotationBtn::frameRows(int W, int a, int band) {
-  FrameRows& f = frame_;
-  const uint32_t key[] = {rgb(BGcolor_), rgb(bordercolor1_), rgb(bordercolor2_), rgb(notchColor_)};
-  if (W == f.width && a == f.border && band == f.band &&
-      std::equal(std::begin(key), std::end(key), f.colours))
-    return f.rows;
-  const int h = 2 * a + 2 * band;
-  f.rows.SetSize(W, h);
-  TCanvas& fc = f.rows.Canvas();
-  fc.Brush().setColor(rgb(BGcolor_));
-  fc.FillRect({0, 0, W, h});
-  drawRings(fc, W, h);
-  for (int y = a + band; y < a + 2 * band; ++y) f.rows.FillSpan(y, a, W - a, rgb(notchColor_));
-  f.width = W;
-  f.border = a;
-  f.band = band;
-  std::copy(std::begin(key), std::end(key), f.colours);
-  return f.rows;
-}
-
-// The picture of a copying pen and rings that do not cross, each bitmap row written once from
-// the frame rows. A vertical wheel's inner rows come in bands of plain or notched rows, each
-// copied in pieces of up to kFrameBand rows at a time; a horizontal wheel's notch columns are
-// spans of its first inner row, which is then repeated down. The pen ends where the steps'
-// last line would leave it.
-void TMirxRotationBtn::composeRows(TCanvas& c, int W, int H, int a) {
-  TBitmap& b = *bitmap_;
-  const bool vertical = orientation_ == orVertical;
-  // A horizontal wheel needs one inner row of the frame; a vertical one up to kFrameBand of
-  // each kind, as many as it has inner rows.
-  const int depth = vertical ? std::min(kFrameBand, H - 2 * a) : 1;
-  const TBitmap& frame = frameRows(W, a, depth);
-  b.CopyRows(0, frame, 0, a);
-  b.CopyRows(H - a, frame, a + 2 * depth, a);
-  if (a > 0) c.MoveTo(W - a, a - 1);
-  c.Pen().setColor(rgb(notchColor_));
-  // The arcs along the long axis; none when the pattern has no period.
-  const NotchRule n = notchRule();
-  const ArcCache* arcs = n.modulus > 0 ? &arcCache(vertical ? H : W, n) : nullptr;
-  if (vertical) {
-    const auto band = [&](int from, int to, bool notched) {
-      for (int y = from; y < to; y += depth)
-        b.CopyRows(y, frame, notched ? a + depth : a, std::min(depth, to - y));
-    };
-    if (!arcs) {
-      band(a, H - a, false);
-      return;
-    }
-    int last = -1;
-    int start = a;  // the first row of the band under way
-    bool notchedBand = false;
-    for (int y = a; y < H - a; ++y) {
-      const bool notched = arcs->notched(static_cast<size_t>(y), n);
-      if (notched != notchedBand) {
-        band(start, y, notchedBand);
-        start = y;
-        notchedBand = notched;
-      }
-      if (notched) last = y;
-    }
-    band(start, H - a, notchedBand);
-    if (last >= 0) c.MoveTo(W - a, last);
-    return;
-  }
-  b.CopyRows(a, frame, a, 1);
-  if (arcs) {
-    const TColor notch = rgb(notchColor_);
-    int bandStart = -1;  // the first column of the band of notched columns under way
-    int last = -1;
-    for (int x = a; x < W - a; ++x) {
-      if (arcs->notched(static_cast<size_t>(x), n)) {
-        if (bandStart < 0) bandStart = x;
-        last = x;
-      } else if (bandStart >= 0) {
-        b.FillSpan(a, bandStart, x, notch);
-        bandStart = -1;
-      }
-    }
-    if (bandStart >= 0) b.FillSpan(a, bandStart, W - a, notch);
-    if (last >= 0) c.MoveTo(last, H - a);
-  }
-  b.RepeatRow(a, a + 1, H - a);
 }
 
 // ---- pointer ----

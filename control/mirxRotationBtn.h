@@ -5,15 +5,13 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
+#include "control/RotationBtnPicture.h"
 #include "mirx/ControlExport.h"
 #include "platform/Controls.h"
 #include "platform/Graphics.h"
 
 namespace mirx {
-
-enum Torientation : uint8_t { orHorizontal = 0, orVertical = 1 };
 
 using TRotationChange = TEvent<TObject*, uint8_t>;  // (sender, position)
 using TonButtonPaint = TEvent<TObject*>;            // (sender)
@@ -24,21 +22,6 @@ enum TWheelMode : uint8_t {
   wmNever,    // it does not: the event goes on to the parent
   wmHover,    // while the pointer is over it
   wmFocused,  // while it has the keyboard focus, wherever the pointer is in its window
-};
-
-// An opt-in scale of the notch pattern, for a host that draws the wheel at a fractional ratio
-// of bitmap pixels to its own lengths. The notch period notchwidth + notchSpacing and the
-// offset's term are lengths of num / den bitmap pixels each; a notch is width bitmap pixels
-// wide (-1: notchwidth). A row or column is notched when (k * den) rem (P * num) < width * den,
-// with k * den = arc position * den + offset term * num and the remainder taking the sign of
-// k, so every notch spans exactly width rows or columns where the arc advances one pixel per
-// pixel, and the period is P * num / den pixels exactly. The default 1 / 1 and -1 is the plain
-// rule k rem P < notchwidth.
-struct TNotchScale {
-  uint16_t num = 1;
-  uint16_t den = 1;
-  int16_t width = -1;
-  bool operator==(const TNotchScale&) const = default;
 };
 
 // Every property write other than an event slot redraws the wheel at once, whether or not
@@ -165,7 +148,7 @@ class MIRX_CONTROL_EXPORT TMirxRotationBtn : public TGraphicControl {
 
   // The arc position of row or column i on a cylinder of radius r: r times the angle from
   // the wheel's near edge, rounded to the nearest integer with ties to even.
-  static int16_t arcPosition(int r, int i);
+  static int16_t arcPosition(int r, int i) { return WheelArcPosition(r, i); }
 
   const PropertyTable& publishedProperties() const override { return classProperties(); }
   static const PropertyTable& classProperties();
@@ -215,57 +198,13 @@ class MIRX_CONTROL_EXPORT TMirxRotationBtn : public TGraphicControl {
   void focusChanged() override;
 
  private:
-  // One redraw's notch rule: notched where (arc * den + shift) rem modulus < limit, with the
-  // shift that the orientation takes from the offset.
-  struct NotchRule {
-    int32_t modulus = 0;  // P * num; 0 when there is no period
-    int32_t den = 1;
-    int64_t shift = 0;     // the offset term times num
-    int32_t shiftMod = 0;  // shift rem modulus, or -1 when shift is negative
-    int64_t limit = 0;     // notch width times den
-  };
-  NotchRule notchRule() const;
-
-  // Arc positions along a length, on a cylinder of radius length div 2, and their remainders
-  // by the current notch modulus, kept while length, modulus and den stay the same.
-  struct ArcCache {
-    std::vector<int16_t> arcs;
-    std::vector<int32_t> mods;  // (arcs[i] * den) rem modulus
-    int length = -1;
-    int32_t modulus = 0;
-    int32_t den = 0;
-    // (arcs[i] * den + shift) rem modulus, truncating.
-    int64_t phase(size_t i, const NotchRule& n) const {
-      // The arcs are never negative; with a shift that is not either, the two remainders add
-      // up to the sum's, less one modulus at most.
-      if (n.shiftMod >= 0) {
-        const int32_t sum = mods[i] + n.shiftMod;
-        return sum >= modulus ? sum - modulus : sum;
-      }
-      return (int64_t{arcs[i]} * den + n.shift) % modulus;
-    }
-    bool notched(size_t i, const NotchRule& n) const { return phase(i, n) < n.limit; }
-  };
-  const ArcCache& arcCache(int length, const NotchRule& n);
+  // What the picture shows now.
+  TWheelLook look() const;
   void positionChanged();
   // After a turn or a cancel moved position: tells the screen reader, then raises onChange.
   // False when the handler freed the wheel.
   bool reportTurn();
 
-  // The rows that composeRows copies, kept while width, border, band and colours stay the
-  // same: `band` rows each of plain and notched inner rows, at most kFrameBand.
-  static constexpr int kFrameBand = 32;
-  struct FrameRows {
-    TBitmap rows;
-    int width = -1;
-    int border = -1;
-    int band = 0;
-    uint32_t colours[4] = {};  // background, bordercolor1, bordercolor2, notch colour
-  };
-  void drawRings(TCanvas& c, int W, int H) const;
-  void drawSteps(TCanvas& c, int W, int H, int a);
-  const TBitmap& frameRows(int W, int a, int band);
-  void composeRows(TCanvas& c, int W, int H, int a);
   // Turns to position target (clamped to 0..maximum) through the turn step.
   void stepTo(int target);
   // Ten times finer with Shift, ten times coarser with Ctrl, when fineCoarse is on.
@@ -311,9 +250,8 @@ class MIRX_CONTROL_EXPORT TMirxRotationBtn : public TGraphicControl {
   bool cancelling_ = false;  // Escape is ending the drag
 
   bool inHook_ = false;
-  ArcCache arcs_;
   TValueAnnouncer announcer_{*this};
-  FrameRows frame_;
+  TWheelPainter painter_;
 };
 
 // Registers TMirxRotationBtn with the class registry, so that stored layouts can make wheels.

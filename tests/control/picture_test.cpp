@@ -1,0 +1,232 @@
+// SPDX-License-Identifier: MIT
+// The painter against the drawing steps: every case of a table of sizes, orientations,
+// bevels, notch settings, scales, offsets and pens is painted both ways and must agree in
+// every pixel and in where the pen is left.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "control/RotationBtnPicture.h"
+
+using namespace mirx;
+
+namespace {
+
+struct Pen {
+  TPenMode mode;
+  TPenStyle style;
+};
+
+// Junk where the picture goes, so that a pixel the painter forgets shows.
+void scribble(TBitmap& b, uint32_t seed) {
+  for (int y = 0; y < b.Height(); ++y) {
+    uint32_t* row = b.ScanLine(y);
+    for (int x = 0; x < b.Width(); ++x) row[x] = (seed += 0x9E3779B9u) & 0xFFFFFF;
+  }
+}
+
+TBitmap& prepared(TBitmap& b, int W, int H, const Pen& pen, uint32_t seed) {
+  b.SetSize(W, H);
+  scribble(b, seed);
+  TCanvas& c = b.Canvas();
+  c.Pen().setMode(pen.mode);
+  c.Pen().setStyle(pen.style);
+  c.MoveTo(-3, 7);  // where the pen is before: the steps leave it there when they draw no line
+  return b;
+}
+
+// The first pixel where two bitmaps of one size differ, or an empty string.
+std::string firstDifference(const TBitmap& got, const TBitmap& want) {
+  for (int y = 0; y < want.Height(); ++y)
+    for (int x = 0; x < want.Width(); ++x)
+      if (got.pixel(x, y) != want.pixel(x, y)) {
+        std::ostringstream s;
+        s << "(" << x << ", " << y << "): " << std::hex << got.pixel(x, y) << " instead of "
+          << want.pixel(x, y);
+        return s.str();
+      }
+  return {};
+}
+
+std::string describe(int W, int H, const TWheelLook& l, const Pen& pen) {
+  std::ostringstream s;
+  s << W << "x" << H << (l.orientation == orVertical ? " vertical" : " horizontal") << " border "
+    << l.border << " notch " << int{l.notchwidth} << "/" << int{l.notchSpacing} << " scale "
+    << l.scale.num << "/" << l.scale.den << " width " << l.scale.width << " offset " << l.offset
+    << " of " << l.maxOffset << " pen mode " << int{pen.mode} << " style " << int{pen.style};
+  return s.str();
+}
+
+struct Size {
+  int width;
+  int height;
+};
+
+// 1-pixel wheels (r = 0), thin and flat ones, the default shapes both ways, squares of an odd
+// and an even side, and one as long as two kFrameBand runs of rows and more.
+const Size kSizes[] = {{1, 1},    {1, 2},   {2, 1},  {3, 7},  {7, 3},    {30, 120},
+                       {120, 30}, {33, 33}, {4, 90}, {90, 4}, {50, 250}, {17, 140}};
+
+struct Notches {
+  uint8_t width;
+  uint8_t spacing;
+};
+// The default, no period (nothing to divide by), no notch, all notch, one and one, the
+// widest period and an uneven one.
+const Notches kNotches[] = {{5, 5}, {0, 0}, {0, 5}, {5, 0}, {1, 1}, {255, 255}, {3, 7}};
+
+const TNotchScale kScales[] = {{}, {3, 2, 2}, {5, 4, 0}};
+
+const Pen kPens[] = {{pmCopy, psSolid}, {pmXor, psSolid}, {pmNot, psSolid}, {pmCopy, psClear}};
+
+// Bevels: none, thin, the widest that does not cross on either side, and rings that cross
+// (up to the widest a horizontal wheel accepts).
+std::vector<int> bordersFor(const Size& s) {
+  const int shorter = std::min(s.width, s.height);
+  const int longer = std::max(s.width, s.height);
+  std::set<int> b = {
+      0, 1, 2, std::max(0, (shorter - 1) / 2), shorter / 2, std::max(0, longer / 2 - 1)};
+  return {b.begin(), b.end()};
+}
+
+// The offset and the drag range: at rest, one pixel turned, one period turned, at the top of
+// the range, beyond it (a horizontal wheel's shift goes negative), and large.
+struct Offsets {
+  int32_t offset;
+  int32_t maxOffset;
+};
+const Offsets kOffsets[] = {{0, 105}, {1, 105}, {10, 105}, {105, 105}, {200, 105}, {25499, 25599}};
+
+}  // namespace
+
+TEST(WheelPicture, PainterMatchesTheStepsOverTheTable) {
+  TWheelPainter kept;  // one painter for all cases, so its tables are reused and replaced
+  uint32_t seed = 1;
+  for (const Size& size : kSizes) {
+    for (const Torientation orientation : {orVertical, orHorizontal}) {
+      for (const int border : bordersFor(size)) {
+        for (const Notches& notches : kNotches) {
+          for (const TNotchScale& scale : kScales) {
+            for (const Offsets& offsets : kOffsets) {
+              for (const Pen& pen : kPens) {
+                TWheelLook l;
+                l.orientation = orientation;
+                l.border = border;
+                l.background = 0xC0C0C0 ^ (seed & 0x0F0F0F);
+                l.light = 0x404040;
+                l.shade = 0x808080;
+                l.notch = 0x102030 + (seed & 3);
+                l.notchwidth = notches.width;
+                l.notchSpacing = notches.spacing;
+                l.scale = scale;
+                l.offset = offsets.offset;
+                l.maxOffset = offsets.maxOffset;
+                const int W = size.width, H = size.height;
+
+                TBitmap want, got, fresh;
+                DrawWheelSteps(prepared(want, W, H, pen, ++seed), l);
+                kept.paint(prepared(got, W, H, pen, ++seed), l);
+                TWheelPainter{}.paint(prepared(fresh, W, H, pen, ++seed), l);
+
+                const std::string where = describe(W, H, l, pen);
+                ASSERT_EQ(firstDifference(got, want), "") << where;
+                ASSERT_EQ(firstDifference(fresh, want), "") << where;
+                ASSERT_EQ(got.Canvas().PenPos(), want.Canvas().PenPos()) << where;
+                ASSERT_EQ(fresh.Canvas().PenPos(), want.Canvas().PenPos()) << where;
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+// The same painter drawing one wheel again after each kind of change: every table it keeps
+// must follow the change.
+TEST(WheelPicture, KeptTablesFollowEachChange) {
+  TWheelLook l;
+  l.border = 2;
+  l.background = 0xC0C0C0;
+  l.light = 0x404040;
+  l.shade = 0x808080;
+  l.notch = 0;
+  l.notchwidth = 5;
+  l.notchSpacing = 5;
+  l.maxOffset = 105;
+  const Pen copy{pmCopy, psSolid};
+  struct Step {
+    const char* name;
+    void (*change)(TWheelLook&, int& W, int& H);
+  };
+  const Step steps[] = {
+      {"first", [](TWheelLook&, int&, int&) {}},
+      {"offset", [](TWheelLook& v, int&, int&) { v.offset = 3; }},
+      {"background", [](TWheelLook& v, int&, int&) { v.background = 0x123456; }},
+      {"light", [](TWheelLook& v, int&, int&) { v.light = 0xFFFFFF; }},
+      {"shade", [](TWheelLook& v, int&, int&) { v.shade = 0x010101; }},
+      {"notch colour", [](TWheelLook& v, int&, int&) { v.notch = 0xFF0000; }},
+      {"border", [](TWheelLook& v, int&, int&) { v.border = 4; }},
+      {"period", [](TWheelLook& v, int&, int&) { v.notchSpacing = 2; }},
+      {"scale",
+       [](TWheelLook& v, int&, int&) {
+         v.scale = {3, 2, 1};
+       }},
+      {"height", [](TWheelLook&, int&, int& H) { H = 77; }},
+      {"width", [](TWheelLook&, int& W, int&) { W = 41; }},
+      {"orientation",
+       [](TWheelLook& v, int& W, int& H) {
+         v.orientation = orHorizontal;
+         std::swap(W, H);
+       }},
+      {"length", [](TWheelLook&, int& W, int&) { W = 200; }},
+  };
+  TWheelPainter painter;
+  int W = 30, H = 120;
+  uint32_t seed = 7;
+  for (const Step& s : steps) {
+    s.change(l, W, H);
+    TBitmap want, got;
+    DrawWheelSteps(prepared(want, W, H, copy, ++seed), l);
+    painter.paint(prepared(got, W, H, copy, ++seed), l);
+    EXPECT_EQ(firstDifference(got, want), "") << "after a change of " << s.name;
+    EXPECT_EQ(got.Canvas().PenPos(), want.Canvas().PenPos()) << "after a change of " << s.name;
+  }
+}
+
+// The steps themselves on the default wheel: the rows the description of the default control
+// lists, at rest and after one pixel of upward drag.
+TEST(WheelPicture, StepsNotchTheDefaultWheelsRows) {
+  const auto notchedRows = [](int32_t offset) {
+    TWheelLook l;
+    l.border = 2;
+    l.background = 0xC0C0C0;
+    l.light = 0x404040;
+    l.shade = 0x808080;
+    l.notch = 0;
+    l.notchwidth = 5;
+    l.notchSpacing = 5;
+    l.offset = offset;
+    l.maxOffset = 105;
+    TBitmap b;
+    b.SetSize(30, 120);
+    DrawWheelSteps(b, l);
+    std::string rows;
+    for (int y = 2; y < 118; ++y)
+      if (b.pixel(2, y) == 0 && b.pixel(27, y) == 0) rows += std::to_string(y) + " ";
+    return rows;
+  };
+  EXPECT_EQ(notchedRows(0),
+            "4 8 9 13 14 15 20 21 22 23 28 29 30 31 36 37 38 39 40 46 47 48 49 50 56 57 58 59 60 "
+            "66 67 68 69 70 76 77 78 79 85 86 87 88 94 95 96 97 102 103 104 108 109 110 114 115 ");
+  EXPECT_EQ(notchedRows(1),
+            "3 4 7 8 9 12 13 14 15 19 20 21 22 27 28 29 30 36 37 38 39 45 46 47 48 49 55 56 57 "
+            "58 59 65 66 67 68 69 75 76 77 78 84 85 86 87 88 93 94 95 96 101 102 103 108 109 "
+            "110 113 114 117 ");
+  EXPECT_EQ(notchedRows(10), notchedRows(0));
+}
