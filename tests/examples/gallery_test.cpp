@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -13,6 +14,7 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <string>
+#include <vector>
 
 #include "platform/Input.h"
 #include "platform/qt/QtPeers.h"
@@ -79,6 +81,19 @@ class GalleryTest : public ::testing::Test {
   TGalleryForm* form = nullptr;
   QWidget* window = nullptr;
 };
+
+// A screen reader names the wheels by their hints, not by their component names.
+TEST_F(GalleryTest, ScreenReadersNameTheWheelsByTheirHints) {
+  QAccessibleInterface* windowInterface = QAccessible::queryAccessibleInterface(window);
+  ASSERT_NE(windowInterface, nullptr);
+  std::vector<std::string> sliders;
+  for (int i = 0; i < windowInterface->childCount(); ++i) {
+    QAccessibleInterface* child = windowInterface->child(i);
+    if (child && child->role() == QAccessible::Slider)
+      sliders.push_back(child->text(QAccessible::Name).toStdString());
+  }
+  EXPECT_EQ(sliders, (std::vector<std::string>{"Horizontal wheel", "Vertical wheel"}));
+}
 
 TEST_F(GalleryTest, TabWalksTheButtonAndBothWheels) {
   EXPECT_EQ(text(form->FocusLabel), "focus reset");

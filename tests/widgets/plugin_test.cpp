@@ -16,7 +16,7 @@ TEST(DesignerPluginTest, LoadsAndCreatesTheWheel) {
   auto* factory = qobject_cast<QDesignerCustomWidgetInterface*>(instance);
   ASSERT_NE(factory, nullptr);
   EXPECT_EQ(factory->name(), QStringLiteral("mirx::ThumbWheel"));
-  EXPECT_EQ(factory->includeFile(), QStringLiteral("widgets/ThumbWheel.h"));
+  EXPECT_EQ(factory->includeFile(), QStringLiteral("<mirx/widgets/ThumbWheel.h>"));
   EXPECT_FALSE(factory->isContainer());
   EXPECT_TRUE(factory->domXml().contains(QStringLiteral("class=\"mirx::ThumbWheel\"")));
 

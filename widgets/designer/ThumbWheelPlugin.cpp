@@ -27,8 +27,10 @@ QString ThumbWheelPlugin::whatsThis() const {
       "integer position from 0 to maximum.");
 }
 
+// As a program that uses the installed package includes it; the brackets make uic write a
+// global include.
 QString ThumbWheelPlugin::includeFile() const {
-  return QStringLiteral("widgets/ThumbWheel.h");
+  return QStringLiteral("<mirx/widgets/ThumbWheel.h>");
 }
 
 QIcon ThumbWheelPlugin::icon() const {
