@@ -213,17 +213,28 @@ void TMirxRotationBtn::MouseMove(TShiftState shift, int x, int y) {
   turnScaled(orientation_ == orHorizontal ? int32_t{dx} : -int32_t{dy}, shift);
 }
 
+namespace {
+
+// A wide amount of turning narrowed for the turn step. Anything past 32 bits is far beyond
+// any drag range, so the turn clamps just as it would for the exact amount.
+int32_t saturated(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
+
 void TMirxRotationBtn::turnScaled(int32_t pixels, TShiftState shift) {
   if (!fineCoarse_) {
     TurnBy(pixels);
     return;
   }
-  // Tenths of a pixel; the part short of a whole pixel (0 to 9 tenths) waits for the next
+  // Tenths of a pixel, summed in 64 bits: a full 32-bit movement times the coarse scale plus
+  // the carry fits. The part short of a whole pixel (0 to 9 tenths) waits for the next
   // movement.
-  dragTenths_ += pixels * scaleTenths(shift);
-  const int32_t whole = (dragTenths_ >= 0 ? dragTenths_ : dragTenths_ - 9) / 10;
-  dragTenths_ -= whole * 10;
-  TurnBy(whole);
+  const int64_t tenths = int64_t{dragTenths_} + int64_t{pixels} * scaleTenths(shift);
+  const int64_t whole = (tenths >= 0 ? tenths : tenths - 9) / 10;
+  dragTenths_ = static_cast<int32_t>(tenths - whole * 10);
+  TurnBy(saturated(whole));
 }
 
 void TMirxRotationBtn::stepTo(int target) {
@@ -305,27 +316,29 @@ bool TMirxRotationBtn::MouseWheel(TShiftState shift, const TWheelDelta& delta, T
 }
 
 bool TMirxRotationBtn::HandleWheel(TShiftState shift, const TWheelDelta& delta) {
-  const int sign = delta.inverted ? -1 : 1;
+  const int64_t sign = delta.inverted ? -1 : 1;
   // Forward: away from the user on the vertical axis, to the right on the horizontal one
-  // (whose deltas are positive to the left).
-  const auto forward = [&](TPoint d) {
-    if (orientation_ == orHorizontal && d.X != 0) return -d.X * sign;
-    return d.Y * sign;
+  // (whose deltas are positive to the left). In 64 bits, where negating or scaling any
+  // 32-bit delta cannot overflow.
+  const auto forward = [&](TPoint d) -> int64_t {
+    if (orientation_ == orHorizontal && d.X != 0) return -int64_t{d.X} * sign;
+    return int64_t{d.Y} * sign;
   };
   if (delta.pixels.X != 0 || delta.pixels.Y != 0) {
-    const int32_t pixels = forward(delta.pixels);
+    const int64_t pixels = forward(delta.pixels);
     if (pixels == 0) return false;
-    turnScaled(pixels, shift);
+    turnScaled(saturated(pixels), shift);
     return true;
   }
-  const int32_t units = forward(delta.angle) * scaleTenths(shift);
+  const int64_t units = forward(delta.angle) * scaleTenths(shift);
   if (units == 0) return false;
   // A change of direction drops what was left over.
   if (wheelAngle_ != 0 && (units > 0) != (wheelAngle_ > 0)) wheelAngle_ = 0;
-  wheelAngle_ += units;
-  const int32_t steps = wheelAngle_ / 1200;
-  wheelAngle_ -= steps * 1200;
-  if (steps != 0) stepTo(position_ + steps);
+  // What is left over stays below one step, so only the sum needs the wide type.
+  const int64_t sum = wheelAngle_ + units;
+  const int64_t steps = sum / 1200;
+  wheelAngle_ = static_cast<int32_t>(sum - steps * 1200);
+  if (steps != 0) stepTo(static_cast<int>(std::clamp<int64_t>(position_ + steps, 0, maximum_)));
   return true;
 }
 

@@ -185,6 +185,7 @@ class MIRX_CONTROL_EXPORT TMirxRotationBtn : public TGraphicControl {
   // turned back so that the wheel follows the fingers. A horizontal wheel takes the
   // horizontal axis when it moved, else the vertical one; a vertical wheel the vertical one.
   // False, turning nothing, when the event has no movement along an axis the wheel takes.
+  // Deltas of any int size are summed without overflow and turn no further than the ends.
   bool HandleWheel(TShiftState shift, const TWheelDelta& delta);
   // From the input core: HandleWheel when wheelMode lets the wheel take the event.
   bool MouseWheel(TShiftState shift, const TWheelDelta& delta, TPoint p) override;

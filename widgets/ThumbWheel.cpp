@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numeric>
 
 #include "control/mirxRotationBtn.h"
@@ -431,9 +432,15 @@ bool ThumbWheel::turnByWheel(const QWheelEvent& e) {
   // Touchpad pixels are logical pixels of drag: the control measures them as a drag.
   const QPointF pixels =
       QPointF(e.pixelDelta()) * (control_->dragScale * host_.deviceScale()) + pixelCarry_;
-  const QPoint whole(static_cast<int>(std::trunc(pixels.x())),
-                     static_cast<int>(std::trunc(pixels.y())));
-  pixelCarry_ = pixels - QPointF(whole);
+  // Only the fraction is carried; whole units past the int range turn no further than the
+  // range's end does.
+  const QPointF truncated(std::trunc(pixels.x()), std::trunc(pixels.y()));
+  pixelCarry_ = pixels - truncated;
+  const auto toInt = [](qreal v) {
+    return static_cast<int>(
+        std::clamp<qreal>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  };
+  const QPoint whole(toInt(truncated.x()), toInt(truncated.y()));
   // Less than one unit of drag so far: kept for the next event, not taken as an angle.
   if (!e.pixelDelta().isNull() && whole.isNull()) return true;
   delta.pixels = {whole.x(), whole.y()};

@@ -4,6 +4,7 @@
 // input core in window coordinates on an in-memory window; no display is involved.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -466,6 +467,83 @@ TEST_F(WheelInputTest, WheelAxesTheWheelDoesNotTurnOnGoOn) {
   w->setPosition(0);
   EXPECT_TRUE(wheelEvent(angle(-120), inside(w)));
   EXPECT_TRUE(probe.changes.empty());
+}
+
+// Deltas at the ends of 32 bits, alone or on top of a carried remainder, with fine and
+// coarse on and off: the wheel turns the way the delta points, as far as it goes, with one
+// onChange, and a notch back afterwards is one step.
+struct ExtremeWheelCase {
+  const char* name;
+  Torientation orientation;
+  bool fineCoarse;
+  TShiftState shift;
+  std::vector<TWheelDelta> events;
+  int position;  // after the events, from 50 of 0..100
+};
+
+TWheelDelta pixels(int y, int x = 0, bool inverted = false) {
+  return {{0, 0}, {x, y}, inverted};
+}
+
+const ExtremeWheelCase kExtremeWheelCases[] = {
+    {"AngleMax", orVertical, false, 0, {angle(INT_MAX)}, 100},
+    {"AngleMin", orVertical, false, 0, {angle(INT_MIN)}, 0},
+    {"AngleMaxInverted", orVertical, false, 0, {angle(INT_MAX, 0, true)}, 0},
+    {"AngleMinInverted", orVertical, false, 0, {angle(INT_MIN, 0, true)}, 100},
+    {"HorizontalAngleMinIsToTheRight", orHorizontal, false, 0, {angle(0, INT_MIN)}, 100},
+    {"HorizontalAngleMinInverted", orHorizontal, false, 0, {angle(0, INT_MIN, true)}, 0},
+    {"FineAngleMaxOnACarry", orVertical, true, ssShift, {angle(1199), angle(INT_MAX)}, 100},
+    {"FineAngleMinOnACarry", orVertical, true, ssShift, {angle(-1199), angle(INT_MIN)}, 0},
+    {"CoarseAngleMax", orVertical, true, ssCtrl, {angle(INT_MAX)}, 100},
+    {"CoarseAngleMinInverted", orVertical, true, ssCtrl, {angle(INT_MIN, 0, true)}, 100},
+    {"PlainAngleMaxWithFineCoarse", orVertical, true, 0, {angle(INT_MAX)}, 100},
+    {"PixelsMax", orVertical, false, 0, {pixels(INT_MAX)}, 100},
+    {"PixelsMinInverted", orVertical, false, 0, {pixels(INT_MIN, 0, true)}, 100},
+    {"HorizontalPixelsMinIsToTheRight", orHorizontal, false, 0, {pixels(0, INT_MIN)}, 100},
+    {"PlainPixelsMaxWithFineCoarse", orVertical, true, 0, {pixels(INT_MAX)}, 100},
+    {"CoarsePixelsMax", orVertical, true, ssCtrl, {pixels(INT_MAX)}, 100},
+    {"CoarsePixelsMin", orVertical, true, ssCtrl, {pixels(INT_MIN)}, 0},
+    {"CoarsePixelsMinInverted", orVertical, true, ssCtrl, {pixels(INT_MIN, 0, true)}, 100},
+    {"FinePixelsMaxOnACarry", orVertical, true, ssShift, {pixels(9), pixels(INT_MAX)}, 100},
+    {"FinePixelsMinOnACarry", orVertical, true, ssShift, {pixels(9), pixels(INT_MIN)}, 0},
+};
+
+void PrintTo(const ExtremeWheelCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ExtremeWheelTest : public WheelInputTest,
+                         public ::testing::WithParamInterface<ExtremeWheelCase> {};
+
+TEST_P(ExtremeWheelTest, TurnsToTheEndItPointsTo) {
+  const ExtremeWheelCase& c = GetParam();
+  TMirxRotationBtn* w = addWheel(c.orientation);
+  w->setWheelMode(wmHover);
+  w->setFineCoarse(c.fineCoarse);
+  w->setPosition(50);
+  probe.reset();
+  for (const TWheelDelta& d : c.events) EXPECT_TRUE(wheelEvent(d, inside(w), c.shift));
+  EXPECT_EQ(int{w->position()}, c.position);
+  EXPECT_EQ(probe.changes, std::vector<int>{c.position});
+  // What is carried afterwards is less than a step: one notch back turns one position.
+  const int back = c.position == 100 ? -1 : 1;
+  probe.reset();
+  EXPECT_TRUE(wheelEvent(angle(120 * back), inside(w)));
+  EXPECT_EQ(int{w->position()}, c.position + back);
+  EXPECT_EQ(probe.changes, std::vector<int>{c.position + back});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExtremeWheelTest, ::testing::ValuesIn(kExtremeWheelCases),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// The public entry with no window and no parent, as a host widget calls it.
+TEST(WheelDeltaTest, HandleWheelOfTheLargestDeltaTurnsToTheMaximum) {
+  TMirxRotationBtn w(nullptr);
+  EXPECT_TRUE(w.HandleWheel(0, TWheelDelta{{0, INT_MAX}, {0, 0}, false}));
+  EXPECT_EQ(int{w.position()}, int{w.maximum()});
+  EXPECT_TRUE(w.HandleWheel(0, TWheelDelta{{0, 0}, {0, INT_MIN}, false}));
+  EXPECT_EQ(int{w.position()}, 0);
+  EXPECT_EQ(w.FOffset(), 0);
 }
 
 // ---- fine and coarse dragging ----

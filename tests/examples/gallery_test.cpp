@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QWheelEvent>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,37 @@ TEST_F(GalleryTest, MouseWheelAndTouchpadOverTheWheels) {
   // Away from the wheels nobody takes it, and it goes on to Qt.
   EXPECT_FALSE(wheel({200, 280}, {0, 120}));
   EXPECT_EQ(text(form->PositionV), "vertical 3");
+}
+
+// The form window hands Qt's int deltas on unchanged: at either end of their range, plain,
+// with Shift or Ctrl and with natural scrolling, a wheel turns as far as it goes the way the
+// delta points.
+TEST_F(GalleryTest, WheelDeltasAtTheEndsOfTheirRangeTurnToTheEnd) {
+  struct Row {
+    QPoint angle;
+    QPoint pixels;
+    bool inverted;
+    int position;
+  };
+  const Row rows[] = {
+      {{0, INT_MAX}, {}, false, 100},       {{0, INT_MIN}, {}, false, 0},
+      {{0, INT_MIN}, {}, true, 100},        {{INT_MIN, 0}, {}, false, 100},
+      {{0, 120}, {0, INT_MAX}, false, 100}, {{0, -120}, {0, INT_MIN}, false, 0},
+      {{0, -120}, {0, INT_MIN}, true, 100}, {{-120, 0}, {INT_MIN, 0}, false, 100},
+  };
+  for (const Qt::KeyboardModifiers mods :
+       {Qt::KeyboardModifiers{}, Qt::KeyboardModifiers{Qt::ShiftModifier},
+        Qt::KeyboardModifiers{Qt::ControlModifier}}) {
+    for (const Row& r : rows) {
+      SCOPED_TRACE(::testing::Message()
+                   << "angle " << r.angle.x() << "," << r.angle.y() << " pixels " << r.pixels.x()
+                   << "," << r.pixels.y() << (r.inverted ? " inverted" : "") << " mods "
+                   << int(mods));
+      form->WheelH->setPosition(50);
+      EXPECT_TRUE(wheel(centre(form->WheelH), r.angle, r.pixels, r.inverted, mods));
+      EXPECT_EQ(text(form->PositionH), "horizontal " + std::to_string(r.position));
+    }
+  }
 }
 
 TEST_F(GalleryTest, ShiftDragIsTenTimesFiner) {

@@ -9,7 +9,9 @@
 #include <QApplication>
 #include <QScreen>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWindow>
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -280,6 +282,43 @@ TEST_F(ScaleTest, DragDistancePerPositionIsInLogicalPixels) {
     QTest::mouseMove(win, at(nine));
     EXPECT_EQ(w.position(), 9);
     QTest::mouseRelease(win, Qt::LeftButton, {}, at(nine));
+  }
+}
+
+// A touchpad delta is scaled to the wheel's drag units before it turns the wheel; one at the
+// end of Qt's int range turns it as far as it goes, the way it points, at every ratio.
+TEST_F(ScaleTest, TouchpadDeltasAtTheEndsOfTheirRangeTurnToTheEnd) {
+  ThumbWheel w(Qt::Horizontal);
+  w.setMaximum(100);
+  w.resize(200, 30);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  const auto send = [&](QPoint pixels, bool inverted) {
+    const QPointF at(100, 15);
+    QWheelEvent e(at, w.mapToGlobal(at), pixels, pixels, Qt::NoButton, {}, Qt::NoScrollPhase,
+                  inverted);
+    QApplication::sendEvent(&w, &e);
+    return e.isAccepted();
+  };
+  struct Row {
+    QPoint pixels;  // x > 0: to the left
+    bool inverted;
+    int position;
+  };
+  for (const bool fineCoarse : {true, false}) {
+    w.setFineCoarse(fineCoarse);
+    for (const Row r : {Row{{INT_MIN, 0}, false, 100}, Row{{INT_MAX, 0}, false, 0},
+                        Row{{INT_MIN, 0}, true, 0}, Row{{INT_MAX, 0}, true, 100}}) {
+      SCOPED_TRACE(::testing::Message() << r.pixels.x() << (r.inverted ? " inverted" : "")
+                                        << (fineCoarse ? "" : ", no fine/coarse"));
+      w.setPosition(50);
+      EXPECT_TRUE(send(r.pixels, r.inverted));
+      EXPECT_EQ(w.position(), r.position);
+      // What was short of a whole unit is carried, and no more: a small delta back turns a
+      // small way.
+      EXPECT_TRUE(send({r.position == 100 ? 3 : -3, 0}, false));
+      EXPECT_NEAR(w.position(), r.position, 1);
+    }
   }
 }
 

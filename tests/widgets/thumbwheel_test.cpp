@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QWindow>
+#include <climits>
 #include <memory>
 #include <set>
 
@@ -476,6 +477,50 @@ TEST_F(ThumbWheelTest, WheelAnglesAddUpAndPixelDeltasTurnLikeADrag) {
   EXPECT_TRUE(sendWheel(wheel, {0, 120}, {0, 25}));
   EXPECT_EQ(wheel->wheel()->FOffset(), before + 25);
   EXPECT_EQ(wheel->position(), 2);
+}
+
+// Qt's deltas are plain ints: at either end of their range, with and without the modifiers
+// of fine and coarse turning and natural scrolling, the wheel turns as far as it goes the way
+// the delta points, and a notch back afterwards is one step.
+TEST_F(ThumbWheelTest, WheelDeltasAtTheEndsOfTheirRangeTurnToTheEnd) {
+  struct Row {
+    const char* name;
+    QPoint angle;
+    QPoint pixels;
+    Qt::KeyboardModifiers mods;
+    bool inverted;
+    int position;  // from 50 of 0..100
+  };
+  const Row rows[] = {
+      {"angle max", {0, INT_MAX}, {}, {}, false, 100},
+      {"angle min", {0, INT_MIN}, {}, {}, false, 0},
+      {"angle min inverted", {0, INT_MIN}, {}, {}, true, 100},
+      {"angle max, Ctrl", {0, INT_MAX}, {}, Qt::ControlModifier, false, 100},
+      {"angle min, Ctrl", {0, INT_MIN}, {}, Qt::ControlModifier, false, 0},
+      {"angle max, Shift", {0, INT_MAX}, {}, Qt::ShiftModifier, false, 100},
+      {"pixels max", {0, 120}, {0, INT_MAX}, {}, false, 100},
+      {"pixels min", {0, -120}, {0, INT_MIN}, {}, false, 0},
+      {"pixels min inverted", {0, -120}, {0, INT_MIN}, {}, true, 100},
+      {"pixels max, Ctrl", {0, 120}, {0, INT_MAX}, Qt::ControlModifier, false, 100},
+      {"pixels min, Ctrl", {0, -120}, {0, INT_MIN}, Qt::ControlModifier, false, 0},
+      {"pixels max, Shift", {0, 120}, {0, INT_MAX}, Qt::ShiftModifier, false, 100},
+  };
+  wheel->setMaximum(100);
+  for (const bool fineCoarse : {true, false}) {
+    wheel->setFineCoarse(fineCoarse);
+    for (const Row& r : rows) {
+      SCOPED_TRACE(::testing::Message() << r.name << (fineCoarse ? "" : ", no fine/coarse"));
+      wheel->setPosition(50);
+      QSignalSpy spy(wheel, &ThumbWheel::positionChanged);
+      EXPECT_TRUE(sendWheel(wheel, r.angle, r.pixels, r.mods, r.inverted));
+      EXPECT_EQ(wheel->position(), r.position);
+      ASSERT_EQ(spy.count(), 1);
+      EXPECT_EQ(spy.at(0).at(0).toInt(), r.position);
+      const int back = r.position == 100 ? -1 : 1;
+      EXPECT_TRUE(sendWheel(wheel, {0, 120 * back}));
+      EXPECT_EQ(wheel->position(), r.position + back);
+    }
+  }
 }
 
 TEST_F(ThumbWheelTest, WheelEventsGoToTheParentWhenOffOrSideways) {
