@@ -19,6 +19,8 @@ T* field(TComponent& form, const char* name) {
 }  // namespace
 
 TForm1::TForm1(TComponent* owner) : TForm(owner) {
+  // Opened on a smaller screen or at a larger scale, the window moves to stay on it.
+  setKeepOnScreen(true);
   THandlerRegistry& h = Handlers();
   h.add<&TForm1::Button1Click>("Button1Click", this);
   h.add<&TForm1::Button3Click>("Button3Click", this);

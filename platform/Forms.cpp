@@ -172,6 +172,16 @@ void TForm::boundsChanged() {
 
 void TForm::visibleChanged() {
   if (!peer_ || destroying_) return;
+  if (visible() && keepOnScreen_) {
+    if (const std::optional<TRect> area = peer_->workArea({Left(), Top()})) {
+      int left = Left();
+      int top = Top();
+      if (BoundsRect().Right > area->Right) left = std::max(area->Left, area->Right - Width());
+      if (BoundsRect().Bottom > area->Bottom) top = std::max(area->Top, area->Bottom - Height());
+      if (left < Left() || top < Top())
+        SetBounds(std::min(left, Left()), std::min(top, Top()), Width(), Height());
+    }
+  }
   peer_->setVisible(visible());
   if (visible()) {
     peer_->updateTabOrder();

@@ -85,6 +85,12 @@ class MIRX_PLATFORM_EXPORT TForm : public TWinControl {
   THandlerRegistry& Handlers() { return handlers_; }
   const THandlerRegistry& Handlers() const { return handlers_; }
 
+  // Off by default: the window opens exactly at its bounds. On, a form being shown whose
+  // frame passes the right or bottom edge of the work area of the screen under its top-left
+  // corner moves left or up just far enough to end at that edge, and no further than the
+  // area's left or top edge; a frame inside the area, or past its left or top edge, stays.
+  bool KeepOnScreen() const { return keepOnScreen_; }
+  void setKeepOnScreen(bool v) { keepOnScreen_ = v; }
   void Show() { setVisible(true); }
   void Hide() { setVisible(false); }
   // Closing the application's main form ends its message loop; other forms are hidden.
@@ -145,6 +151,7 @@ class MIRX_PLATFORM_EXPORT TForm : public TWinControl {
   TNotifyEvent onDestroy_;
   int pixelsPerInch_ = 96;
   int textHeight_ = 13;
+  bool keepOnScreen_ = false;
   bool destroyCalled_ = false;
   bool destroying_ = false;
   bool fromPeer_ = false;

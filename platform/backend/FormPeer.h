@@ -37,6 +37,12 @@ class MIRX_PLATFORM_EXPORT FormPeer {
   virtual void focusSurface(TFocusReason reason) = 0;
   // Orders the keyboard focus chain of the buttons by their tab order.
   virtual void updateTabOrder() = 0;
+  // The part of the screen under p (else of the primary screen) that windows may take, less
+  // panels and docks, in the coordinates of the form's bounds; none when it is not known.
+  virtual std::optional<TRect> workArea(TPoint p) const {
+    (void)p;
+    return std::nullopt;
+  }
 };
 
 }  // namespace backend

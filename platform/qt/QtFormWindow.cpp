@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRegion>
+#include <QScreen>
 #include <QWidget>
 #include <algorithm>
 #include <cstring>
@@ -465,6 +466,14 @@ class FormPeerImpl final : public FormPeer {
   void updateCursor(std::optional<TPoint> p) override { widget_->showCursorAt(p); }
 
   void focusSurface(TFocusReason reason) override { widget_->setFocus(focusReason(reason)); }
+
+  std::optional<TRect> workArea(TPoint p) const override {
+    QScreen* screen = QGuiApplication::screenAt(QPoint(p.X, p.Y));
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return std::nullopt;
+    const QRect area = screen->availableGeometry();
+    return Bounds(area.x(), area.y(), area.width(), area.height());
+  }
 
   void updateTabOrder() override {
     QWidget* previous = nullptr;

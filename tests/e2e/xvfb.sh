@@ -6,14 +6,15 @@
 
 xvfb_here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
-# start_xvfb FIRST: starts Xvfb on the first free display from :FIRST on, exports DISPLAY, sets
-# xvfb to the server's process id and waits until the display answers. The server writes to
-# xvfb.log in the current directory.
+# start_xvfb FIRST [SCREEN]: starts Xvfb on the first free display from :FIRST on, with one
+# screen of SCREEN (default 1600x900x24), exports DISPLAY, sets xvfb to the server's process
+# id and waits until the display answers. The server writes to xvfb.log in the current
+# directory.
 start_xvfb() {
   local n="$1"
   while [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]]; do n=$((n + 1)); done
   export DISPLAY=:$n
-  Xvfb "$DISPLAY" -screen 0 1600x900x24 -nolisten tcp >xvfb.log 2>&1 &
+  Xvfb "$DISPLAY" -screen 0 "${2:-1600x900x24}" -nolisten tcp >xvfb.log 2>&1 &
   # shellcheck disable=SC2034  # the sourcing script stops the server by it
   xvfb=$!
   for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done

@@ -222,6 +222,44 @@ TEST_F(FormsTest, BoundsAreTheFrameAndTheWindowSystemCanChangeThem) {
   EXPECT_EQ(w->frameGeometry(), QRect(50, 60, 300, 200));
 }
 
+// With KeepOnScreen, a form shown past the right or bottom edge of its screen (1600 x 900)
+// moves left or up just far enough, never past the left or top edge; without it, it opens
+// where its bounds say.
+TEST_F(FormsTest, KeepOnScreenMovesAFormLeftAndUpOnlyAsFarAsNeeded) {
+  struct Case {
+    const char* name;
+    bool keep;
+    TRect bounds;
+    TRect shown;
+  };
+  const Case cases[] = {
+      {"inside", true, Bounds(421, 112, 921, 309), Bounds(421, 112, 921, 309)},
+      {"past the right edge", true, Bounds(800, 112, 921, 309), Bounds(679, 112, 921, 309)},
+      {"past the bottom edge", true, Bounds(421, 700, 921, 309), Bounds(421, 591, 921, 309)},
+      {"past both", true, Bounds(1000, 800, 921, 309), Bounds(679, 591, 921, 309)},
+      {"wider than the screen", true, Bounds(100, 10, 2000, 309), Bounds(0, 10, 2000, 309)},
+      {"past the left and right edges", true, Bounds(-50, 10, 2000, 309),
+       Bounds(-50, 10, 2000, 309)},
+      {"above the top edge", true, Bounds(421, -40, 921, 309), Bounds(421, -40, 921, 309)},
+      {"off by default", false, Bounds(800, 700, 921, 309), Bounds(800, 700, 921, 309)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TForm* f = nullptr;
+    Application->CreateForm(f);
+    f->setKeepOnScreen(c.keep);
+    f->SetBounds(c.bounds.Left, c.bounds.Top, c.bounds.Width(), c.bounds.Height());
+    f->Show();
+    QWidget* w = backend::widgetOf(*f);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    Application->ProcessMessages();
+    EXPECT_EQ(f->BoundsRect(), c.shown);
+    EXPECT_EQ(w->frameGeometry(),
+              QRect(c.shown.Left, c.shown.Top, c.shown.Width(), c.shown.Height()));
+    f->Free();
+  }
+}
+
 TEST_F(FormsTest, ScalingMovesAndResizesChildrenAndTheirFontsButNotTheForm) {
   auto* label = new TLabel(form);
   label->setParent(form);
