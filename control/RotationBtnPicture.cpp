@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <numbers>
 
@@ -112,52 +113,106 @@ const TWheelPainter::ArcTable& TWheelPainter::arcTable(int length, const TNotchR
   return a;
 }
 
-void TWheelPainter::paint(TBitmap& b, const TWheelLook& look) {
+bool TWheelPainter::paint(TBitmap& b, const TWheelLook& look, TCanvasRows screen) {
   const TPen& pen = b.Canvas().Pen();
   const int a = look.border;
-  if (pen.Mode() == pmCopy && pen.Style() == psSolid && 2 * a < b.Width() && 2 * a < b.Height()) {
-    compose(b, look);
-    return;
-  }
+  if (pen.Mode() == pmCopy && pen.Style() == psSolid && 2 * a < b.Width() && 2 * a < b.Height())
+    return compose(b, look, screen);
   const TNotchRule n = TNotchRule::of(look);
   if (n.modulus == 0) {
     drawSteps(b, look, [](int) { return false; });
-    return;
+    return false;
   }
   const ArcTable& arcs = arcTable(look.orientation == orVertical ? b.Height() : b.Width(), n);
   drawSteps(b, look, [&](int i) { return arcs.notched(static_cast<size_t>(i), n); });
+  return false;
 }
 
 // The rows of a wheel whose rings do not cross, drawn once by the canvas for a width, a
 // border and colours. Each ring pixel is painted by one line only, so these rows come out
 // alike at any height.
-const TBitmap& TWheelPainter::frameRows(int W, int band, const TWheelLook& look) {
+const TBitmap& TWheelPainter::frameRows(int W, const TWheelLook& look) {
   FrameRows& f = frame_;
   const int a = look.border;
   const TColor key[] = {look.background, look.light, look.shade, look.notch};
-  if (W == f.width && a == f.border && band == f.band &&
-      std::equal(std::begin(key), std::end(key), f.colours))
+  if (W == f.width && a == f.border && std::equal(std::begin(key), std::end(key), f.colours))
     return f.rows;
-  const int h = 2 * a + 2 * band;
+  const int h = 2 * a + 2;
   f.rows.SetSize(W, h);
   TCanvas& fc = f.rows.Canvas();
   fc.Brush().setColor(look.background);
   fc.FillRect({0, 0, W, h});
   drawRings(fc, W, h, look);
-  for (int y = a + band; y < a + 2 * band; ++y) f.rows.FillSpan(y, a, W - a, look.notch);
+  f.rows.FillSpan(a + 1, a, W - a, look.notch);
   f.width = W;
   f.border = a;
-  f.band = band;
   std::copy(std::begin(key), std::end(key), f.colours);
   return f.rows;
 }
 
-// The picture of a copying pen and rings that do not cross, each bitmap row written once from
-// the frame rows. A vertical wheel's inner rows come in bands of plain or notched rows, each
-// copied in pieces of up to kFrameBand rows at a time; a horizontal wheel's notch columns are
-// spans of its first inner row, which is then repeated down. The pen ends where the steps'
-// last line would leave it.
-void TWheelPainter::compose(TBitmap& b, const TWheelLook& look) {
+namespace {
+
+// Where the rows of one picture go: the bitmap's, and the screen's when there is one.
+struct RowTargets {
+  uint32_t* bitmap;
+  size_t bitmapStride;
+  uint32_t* screen;
+  size_t screenStride;
+  size_t bytes;  // of one row
+
+  template <bool kScreen>
+  void put(int y, const uint32_t* source) const {
+    std::memcpy(bitmap + static_cast<size_t>(y) * bitmapStride, source, bytes);
+    if constexpr (kScreen)
+      std::memcpy(screen + static_cast<size_t>(y) * screenStride, source, bytes);
+  }
+};
+
+// Rows from .. to - 1 of a vertical wheel, each copied from the plain inner row, or from the
+// notched one `toNotched` pixels after it where notched(y) holds; the source is picked by
+// arithmetic, not by a branch. Returns the last notched row, or -1.
+template <bool kScreen, class Notched>
+int copyInnerRows(const RowTargets& t, const uint32_t* plain, size_t toNotched, int from, int to,
+                  const Notched& notched) {
+  int last = -1;
+  for (int y = from; y < to; ++y) {
+    const bool n = notched(y);
+    t.put<kScreen>(y, plain + (toNotched & (size_t{0} - size_t{n})));
+    last = n ? y : last;
+  }
+  return last;
+}
+
+template <bool kScreen>
+int copyInnerRows(const RowTargets& t, const uint32_t* plain, size_t toNotched, int from, int to,
+                  const TNotchRule& n, const std::vector<int16_t>& arcs,
+                  const std::vector<int32_t>& mods) {
+  if (n.modulus == 0)
+    return copyInnerRows<kScreen>(t, plain, toNotched, from, to, [](int) { return false; });
+  if (n.shiftMod < 0) {
+    return copyInnerRows<kScreen>(t, plain, toNotched, from, to, [&](int y) {
+      return (int64_t{arcs[static_cast<size_t>(y)]} * n.den + n.shift) % n.modulus < n.limit;
+    });
+  }
+  // Both remainders lie in 0 .. modulus - 1, so their sum is the phase or one modulus over it.
+  const int32_t modulus = n.modulus;
+  const int32_t shiftMod = n.shiftMod;
+  const int32_t limit = static_cast<int32_t>(std::min<int64_t>(n.limit, INT32_MAX));
+  const int32_t* m = mods.data();
+  return copyInnerRows<kScreen>(t, plain, toNotched, from, to, [=](int y) {
+    int32_t phase = m[y] + shiftMod;
+    phase -= phase >= modulus ? modulus : 0;
+    return phase < limit;
+  });
+}
+
+}  // namespace
+
+// The picture of a copying pen and rings that do not cross, each row written once from the
+// frame rows. A vertical wheel copies every row straight from a frame row, onto the bitmap
+// and, when given, the screen; a horizontal wheel's notch columns are spans of its first inner
+// row, which is then repeated down. The pen ends where the steps' last line would leave it.
+bool TWheelPainter::compose(TBitmap& b, const TWheelLook& look, TCanvasRows screen) {
   const int W = b.Width();
   const int H = b.Height();
   const int a = look.border;
@@ -165,49 +220,54 @@ void TWheelPainter::compose(TBitmap& b, const TWheelLook& look) {
   c.Brush().setColor(look.background);
   c.Brush().setStyle(bsSolid);
   c.Pen().setWidth(1);
-  const bool vertical = look.orientation == orVertical;
-  // A horizontal wheel needs one inner row of the frame; a vertical one up to kFrameBand of
-  // each kind, as many as it has inner rows.
-  const int depth = vertical ? std::min(kFrameBand, H - 2 * a) : 1;
-  const TBitmap& frame = frameRows(W, depth, look);
-  b.CopyRows(0, frame, 0, a);
-  b.CopyRows(H - a, frame, a + 2 * depth, a);
+  const TBitmap& frame = frameRows(W, look);
   if (a > 0) c.MoveTo(W - a, a - 1);
   c.Pen().setColor(look.notch);
-  // The arcs along the long axis; none when the pattern has no period.
   const TNotchRule n = TNotchRule::of(look);
-  const ArcTable* arcs = n.modulus > 0 ? &arcTable(vertical ? H : W, n) : nullptr;
-  if (vertical) {
-    const auto band = [&](int from, int to, bool notched) {
-      for (int y = from; y < to; y += depth)
-        b.CopyRows(y, frame, notched ? a + depth : a, std::min(depth, to - y));
-    };
-    if (!arcs) {
-      band(a, H - a, false);
-      return;
-    }
-    int last = -1;
-    int start = a;  // the first row of the band under way
-    bool notchedBand = false;
-    for (int y = a; y < H - a; ++y) {
-      const bool notched = arcs->notched(static_cast<size_t>(y), n);
-      if (notched != notchedBand) {
-        band(start, y, notchedBand);
-        start = y;
-        notchedBand = notched;
-      }
-      if (notched) last = y;
-    }
-    band(start, H - a, notchedBand);
-    if (last >= 0) c.MoveTo(W - a, last);
-    return;
+  if (look.orientation != orVertical) {
+    composeHorizontal(b, look, n, frame);
+    return false;
   }
+  // The arcs along the long axis; none when the pattern has no period.
+  static const std::vector<int16_t> kNoArcs;
+  static const std::vector<int32_t> kNoMods;
+  const ArcTable* arcs = n.modulus > 0 ? &arcTable(H, n) : nullptr;
+  b.Prepare();
+  frame.Prepare();
+  const RowTargets t{b.ScanLine(0), static_cast<size_t>(b.Stride()), screen.bits, screen.stride,
+                     static_cast<size_t>(W) * sizeof(uint32_t)};
+  const uint32_t* plain = frame.ScanLine(a);
+  const size_t toNotched = static_cast<size_t>(frame.Stride());
+  const auto& arcList = arcs ? arcs->arcs : kNoArcs;
+  const auto& modList = arcs ? arcs->mods : kNoMods;
+  int last;
+  if (screen.bits) {
+    for (int y = 0; y < a; ++y) t.put<true>(y, frame.ScanLine(y));
+    last = copyInnerRows<true>(t, plain, toNotched, a, H - a, n, arcList, modList);
+    for (int y = H - a; y < H; ++y) t.put<true>(y, frame.ScanLine(y - H + 2 * a + 2));
+  } else {
+    for (int y = 0; y < a; ++y) t.put<false>(y, frame.ScanLine(y));
+    last = copyInnerRows<false>(t, plain, toNotched, a, H - a, n, arcList, modList);
+    for (int y = H - a; y < H; ++y) t.put<false>(y, frame.ScanLine(y - H + 2 * a + 2));
+  }
+  if (last >= 0) c.MoveTo(W - a, last);
+  return screen.bits != nullptr;
+}
+
+void TWheelPainter::composeHorizontal(TBitmap& b, const TWheelLook& look, const TNotchRule& n,
+                                      const TBitmap& frame) {
+  const int W = b.Width();
+  const int H = b.Height();
+  const int a = look.border;
+  b.CopyRows(0, frame, 0, a);
+  b.CopyRows(H - a, frame, a + 2, a);
   b.CopyRows(a, frame, a, 1);
-  if (arcs) {
+  if (n.modulus > 0) {
+    const ArcTable& arcs = arcTable(W, n);
     int bandStart = -1;  // the first column of the band of notched columns under way
     int last = -1;
     for (int x = a; x < W - a; ++x) {
-      if (arcs->notched(static_cast<size_t>(x), n)) {
+      if (arcs.notched(static_cast<size_t>(x), n)) {
         if (bandStart < 0) bandStart = x;
         last = x;
       } else if (bandStart >= 0) {
@@ -216,7 +276,7 @@ void TWheelPainter::compose(TBitmap& b, const TWheelLook& look) {
       }
     }
     if (bandStart >= 0) b.FillSpan(a, bandStart, W - a, look.notch);
-    if (last >= 0) c.MoveTo(last, H - a);
+    if (last >= 0) b.Canvas().MoveTo(last, H - a);
   }
   b.RepeatRow(a, a + 1, H - a);
 }

@@ -79,8 +79,10 @@ MIRX_CONTROL_EXPORT void DrawWheelSteps(TBitmap& bitmap, const TWheelLook& look)
 // from the frame's rows; otherwise the steps are drawn one by one with the kept arcs.
 class MIRX_CONTROL_EXPORT TWheelPainter {
  public:
-  // Paints the picture into bitmap.
-  void paint(TBitmap& bitmap, const TWheelLook& look);
+  // Paints the picture into bitmap. When screen is given (room for the bitmap's size), a
+  // vertical wheel composed from the frame's rows stores each row there too, in the same
+  // pass; true when it did, and then the screen holds what a copy of the bitmap would give.
+  bool paint(TBitmap& bitmap, const TWheelLook& look, TCanvasRows screen = {});
 
  private:
   // Arc positions along a length, on a cylinder of radius length div 2, and their
@@ -103,20 +105,20 @@ class MIRX_CONTROL_EXPORT TWheelPainter {
     }
     bool notched(size_t i, const TNotchRule& n) const { return phase(i, n) < n.limit; }
   };
-  // The frame's rows: rows 0 to border - 1 are the top rings, then `band` plain inner rows,
-  // as many notched across, then the bottom rings; band is at most kFrameBand.
-  static constexpr int kFrameBand = 32;
+  // The frame's rows: rows 0 to border - 1 are the top rings, then one plain inner row, one
+  // notched across, then the bottom rings.
   struct FrameRows {
     TBitmap rows;
     int width = -1;
     int border = -1;
-    int band = 0;
     TColor colours[4] = {};  // background, light, shade, notch
   };
 
   const ArcTable& arcTable(int length, const TNotchRule& n);
-  const TBitmap& frameRows(int W, int band, const TWheelLook& look);
-  void compose(TBitmap& b, const TWheelLook& look);
+  const TBitmap& frameRows(int W, const TWheelLook& look);
+  bool compose(TBitmap& b, const TWheelLook& look, TCanvasRows screen);
+  void composeHorizontal(TBitmap& b, const TWheelLook& look, const TNotchRule& n,
+                         const TBitmap& frame);
 
   ArcTable arcs_;
   FrameRows frame_;

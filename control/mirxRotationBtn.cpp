@@ -146,8 +146,13 @@ void TMirxRotationBtn::Redraw() {
     bitmap_->SetSize(Width(), Height());
   const int W = bitmap_->Width();
   const int H = bitmap_->Height();
-  // 3-8. Background, bevel rings and notches.
-  painter_.paint(*bitmap_, look());
+  // 3-8. Background, bevel rings and notches. With no hook and no focus frame to draw on the
+  // bitmap after them, the painter may store the rows on the parent's surface as it goes,
+  // which is then what the copy would have given.
+  const bool copies = Parent() && visible();
+  const TCanvasRows screen =
+      copies && !onButtonPaint_ && !Focused() ? Canvas().DirectRows(0, 0, W, H) : TCanvasRows{};
+  const bool shown = painter_.paint(*bitmap_, look(), screen);
 
   // 9. The host's hook.
   // The hook may free the wheel; then the redraw ends there.
@@ -162,8 +167,11 @@ void TMirxRotationBtn::Redraw() {
   const int a = borderwidth_;
   if (Focused()) bitmap_->Canvas().DrawFocusRect({a, a, W - a, H - a});
 
-  // 10. One copy onto the parent's surface.
-  if (Parent() && visible()) Canvas().Draw(0, 0, *bitmap_);
+  // 10. One copy onto the parent's surface, unless the painter stored the rows there.
+  if (shown)
+    Canvas().RowsStored(screen);
+  else if (copies)
+    Canvas().Draw(0, 0, *bitmap_);
 }
 
 // ---- pointer ----

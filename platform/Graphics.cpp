@@ -392,6 +392,23 @@ TSize TCanvas::TextExtent(const std::string& text) {
   return backend::current().textExtent(font_, text);
 }
 
+TCanvasRows TCanvas::DirectRows(int x, int y, int width, int height) {
+  if (width <= 0 || height <= 0) return {};
+  const TCanvasTarget t = target();
+  const int64_t ox = int64_t{x} + t.origin.X;
+  const int64_t oy = int64_t{y} + t.origin.Y;
+  const TRect dev = clampedRect(ox, oy, ox + width, oy + height);
+  if (!t.bits || dev.Left != ox || dev.Top != oy || dev.Width() != width ||
+      dev.Height() != height || dev.Intersect(t.clip) != dev)
+    return {};
+  if (t.parts && std::none_of(t.parts->begin(), t.parts->end(),
+                              [&](const TRect& p) { return p.Intersect(dev) == dev; }))
+    return {};
+  const size_t stride = static_cast<size_t>(t.stride);
+  return {t.bits + static_cast<size_t>(dev.Top) * stride + static_cast<size_t>(dev.Left), stride,
+          dev};
+}
+
 void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
   bitmap.Prepare();
   const TCanvasTarget t = target();

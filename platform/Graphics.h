@@ -117,6 +117,14 @@ struct MIRX_PLATFORM_EXPORT TCanvasTarget {
   const std::vector<TRect>* parts = nullptr;  // if set, paint only inside these (and clip)
 };
 
+// Rows of a canvas's buffer that a caller stores pixels in itself: `bits` is the top-left
+// pixel of `area` (buffer coordinates), rows lie `stride` pixels apart. None when bits is null.
+struct TCanvasRows {
+  uint32_t* bits = nullptr;
+  size_t stride = 0;
+  TRect area;
+};
+
 // Lines paint their start point and not their end point, whichever way they run. Fill and
 // rectangle exclude the right and bottom edges. Every operation clips to its target.
 class MIRX_PLATFORM_EXPORT TCanvas : public TObject {
@@ -147,6 +155,13 @@ class MIRX_PLATFORM_EXPORT TCanvas : public TObject {
   int TextHeight(const std::string& text) { return TextExtent(text).cy; }
   // Copies the whole bitmap, pixel for pixel, with its top-left corner at (x, y).
   void Draw(int x, int y, const TBitmap& bitmap);
+  // Where Draw(x, y, b) of a width x height bitmap would store its pixels, when it would
+  // store every one of them, none clipped and all in parts the canvas keeps to; else none.
+  // A caller that stores its rows there reports it with RowsStored, as Draw reports its copy.
+  TCanvasRows DirectRows(int x, int y, int width, int height);
+  void RowsStored(const TCanvasRows& rows) {
+    if (rows.bits) changed(rows.area);
+  }
   TColor Pixels(int x, int y);
   void setPixels(int x, int y, TColor c);
 

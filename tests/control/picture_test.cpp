@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "control/RotationBtnPicture.h"
+#include "control/mirxRotationBtn.h"
 
 using namespace mirx;
 
@@ -50,6 +51,24 @@ std::string firstDifference(const TBitmap& got, const TBitmap& want) {
           << want.pixel(x, y);
         return s.str();
       }
+  return {};
+}
+
+// The first pixel where the screen is not what it should be: the picture inside area when
+// one is given, else what it held before, and what it held before everywhere outside area.
+std::string firstScreenDifference(const TBitmap& screen, const TBitmap& before,
+                                  const TBitmap* picture, const TRect& area) {
+  for (int y = 0; y < screen.Height(); ++y)
+    for (int x = 0; x < screen.Width(); ++x) {
+      const bool inside = picture && area.Contains({x, y});
+      const TColor want = inside ? picture->pixel(x - area.Left, y - area.Top) : before.pixel(x, y);
+      if (screen.pixel(x, y) != want) {
+        std::ostringstream s;
+        s << "screen (" << x << ", " << y << "): " << std::hex << screen.pixel(x, y)
+          << " instead of " << want;
+        return s.str();
+      }
+    }
   return {};
 }
 
@@ -130,7 +149,16 @@ TEST(WheelPicture, PainterMatchesTheStepsOverTheTable) {
 
                 TBitmap want, got, fresh;
                 DrawWheelSteps(prepared(want, W, H, pen, ++seed), l);
-                kept.paint(prepared(got, W, H, pen, ++seed), l);
+                // The kept painter also gets a screen: a larger buffer, the picture 3 pixels
+                // in and 2 down.
+                TBitmap screen, screenBefore;
+                screen.SetSize(W + 5, H + 4);
+                scribble(screen, ++seed);
+                screenBefore.SetSize(W + 5, H + 4);
+                screenBefore.CopyRows(0, screen, 0, H + 4);
+                const TCanvasRows rows{
+                    screen.ScanLine(2) + 3, size_t(screen.Stride()), {3, 2, 3 + W, 2 + H}};
+                const bool shown = kept.paint(prepared(got, W, H, pen, ++seed), l, rows);
                 TWheelPainter{}.paint(prepared(fresh, W, H, pen, ++seed), l);
 
                 const std::string where = describe(W, H, l, pen);
@@ -138,6 +166,10 @@ TEST(WheelPicture, PainterMatchesTheStepsOverTheTable) {
                 ASSERT_EQ(firstDifference(fresh, want), "") << where;
                 ASSERT_EQ(got.Canvas().PenPos(), want.Canvas().PenPos()) << where;
                 ASSERT_EQ(fresh.Canvas().PenPos(), want.Canvas().PenPos()) << where;
+                ASSERT_EQ(
+                    firstScreenDifference(screen, screenBefore, shown ? &want : nullptr, rows.area),
+                    "")
+                    << where << (shown ? ", stored on the screen" : ", not stored");
               }
             }
           }
@@ -229,4 +261,76 @@ TEST(WheelPicture, StepsNotchTheDefaultWheelsRows) {
             "58 59 65 66 67 68 69 75 76 77 78 84 85 86 87 88 93 94 95 96 101 102 103 108 109 "
             "110 113 114 117 ");
   EXPECT_EQ(notchedRows(10), notchedRows(0));
+}
+
+namespace {
+
+// A window that records what it was told to show.
+struct RecordingWindow : TWinControl {
+  RecordingWindow() : TWinControl(nullptr) {}
+  std::vector<TRect> shown;
+  void surfaceChanged(const TRect& r) override { shown.push_back(r); }
+};
+
+struct Scribbler {
+  void paint(TObject* sender) {
+    TBitmap& b = *static_cast<TMirxRotationBtn*>(sender)->Bitmap();
+    b.FillSpan(b.Height() / 2, 0, b.Width(), 0x00FF00);
+  }
+};
+
+}  // namespace
+
+// Redraw's copy onto the parent's surface, whether the painter stores the rows there itself or
+// the bitmap is copied after the hook: the surface shows the bitmap (hook's drawing included)
+// wherever the wheel lies on it, clipped at the surface's edges, and nothing else changes.
+TEST(WheelPicture, RedrawShowsTheBitmapWhereverTheWheelLies) {
+  const TRect places[] = {{10, 10, 40, 130},   {-7, -9, 23, 111}, {75, 60, 105, 180},
+                          {200, 10, 230, 130}, {10, 10, 130, 40}, {-50, 70, 70, 100}};
+  constexpr TColor kGuard = 0x123456;
+  for (const TRect& place : places) {
+    for (const bool hooked : {false, true}) {
+      for (const bool painting : {false, true}) {
+        RecordingWindow host;
+        host.SetBounds(0, 0, 100, 150);
+        TMirxRotationBtn* w = new TMirxRotationBtn(&host);
+        w->setParent(&host);
+        w->setOrientation(place.Width() > place.Height() ? orHorizontal : orVertical);
+        w->SetBounds(place.Left, place.Top, place.Width(), place.Height());
+        w->setPosition(3);
+        Scribbler scribbler;
+        if (hooked) w->setOnButtonPaint(method<&Scribbler::paint>(&scribbler));
+        host.ProcessPaints();
+        TBitmap& surface = host.Surface();
+        for (int y = 0; y < surface.Height(); ++y) surface.FillSpan(y, 0, surface.Width(), kGuard);
+        host.shown.clear();
+        if (painting) {
+          host.InvalidateRect({0, 0, 100, 150});
+          host.ProcessPaints();
+        } else {
+          w->Redraw();
+        }
+        const TRect visible = place.Intersect({0, 0, 100, 150});
+        std::ostringstream where;
+        where << "wheel at " << place.Left << "," << place.Top << " " << place.Width() << "x"
+              << place.Height() << (hooked ? " with a hook" : "")
+              << (painting ? ", painted" : ", redrawn");
+        for (int y = 0; y < surface.Height(); ++y)
+          for (int x = 0; x < surface.Width(); ++x) {
+            const bool inside = visible.Contains({x, y});
+            if (!inside && painting) continue;  // the paint fills the rest with the window colour
+            const TColor want = inside ? w->Bitmap()->pixel(x - place.Left, y - place.Top) : kGuard;
+            ASSERT_EQ(surface.pixel(x, y), want) << where.str() << " at (" << x << ", " << y << ")";
+          }
+        if (painting) {
+          EXPECT_TRUE(host.shown.empty()) << where.str();
+        } else if (visible.IsEmpty()) {
+          EXPECT_TRUE(host.shown.empty()) << where.str();
+        } else {
+          ASSERT_EQ(host.shown.size(), 1u) << where.str();
+          EXPECT_EQ(host.shown[0], visible) << where.str();
+        }
+      }
+    }
+  }
 }
