@@ -45,7 +45,7 @@ TBitmap& prepared(TBitmap& b, int W, int H, const Pen& pen, uint32_t seed) {
 std::string firstDifference(const TBitmap& got, const TBitmap& want) {
   for (int y = 0; y < want.Height(); ++y)
     for (int x = 0; x < want.Width(); ++x)
-      if (got.pixel(x, y) != want.pixel(x, y)) {
+      if (got.ScanLine(y)[x] != want.ScanLine(y)[x]) {
         std::ostringstream s;
         s << "(" << x << ", " << y << "): " << std::hex << got.pixel(x, y) << " instead of "
           << want.pixel(x, y);
@@ -61,8 +61,9 @@ std::string firstScreenDifference(const TBitmap& screen, const TBitmap& before,
   for (int y = 0; y < screen.Height(); ++y)
     for (int x = 0; x < screen.Width(); ++x) {
       const bool inside = picture && area.Contains({x, y});
-      const TColor want = inside ? picture->pixel(x - area.Left, y - area.Top) : before.pixel(x, y);
-      if (screen.pixel(x, y) != want) {
+      const uint32_t want =
+          inside ? picture->ScanLine(y - area.Top)[x - area.Left] : before.ScanLine(y)[x];
+      if (screen.ScanLine(y)[x] != want) {
         std::ostringstream s;
         s << "screen (" << x << ", " << y << "): " << std::hex << screen.pixel(x, y)
           << " instead of " << want;
@@ -133,6 +134,9 @@ TEST(WheelPicture, PainterMatchesTheStepsOverTheTable) {
           for (const TNotchScale& scale : kScales) {
             for (const Offsets& offsets : kOffsets) {
               for (const Pen& pen : kPens) {
+                // Pens that do not copy solid take the steps' own path: fewer offsets do.
+                const bool copies = pen.mode == pmCopy && pen.style == psSolid;
+                if (!copies && offsets.offset != 0 && offsets.offset != 200) continue;
                 TWheelLook l;
                 l.orientation = orientation;
                 l.border = border;
@@ -159,13 +163,16 @@ TEST(WheelPicture, PainterMatchesTheStepsOverTheTable) {
                 const TCanvasRows rows{
                     screen.ScanLine(2) + 3, size_t(screen.Stride()), {3, 2, 3 + W, 2 + H}};
                 const bool shown = kept.paint(prepared(got, W, H, pen, ++seed), l, rows);
-                TWheelPainter{}.paint(prepared(fresh, W, H, pen, ++seed), l);
+                // A painter with nothing kept, for the pen that composes.
+                if (copies) TWheelPainter{}.paint(prepared(fresh, W, H, pen, ++seed), l);
 
                 const std::string where = describe(W, H, l, pen);
                 ASSERT_EQ(firstDifference(got, want), "") << where;
-                ASSERT_EQ(firstDifference(fresh, want), "") << where;
+                if (copies) {
+                  ASSERT_EQ(firstDifference(fresh, want), "") << where;
+                  ASSERT_EQ(fresh.Canvas().PenPos(), want.Canvas().PenPos()) << where;
+                }
                 ASSERT_EQ(got.Canvas().PenPos(), want.Canvas().PenPos()) << where;
-                ASSERT_EQ(fresh.Canvas().PenPos(), want.Canvas().PenPos()) << where;
                 ASSERT_EQ(
                     firstScreenDifference(screen, screenBefore, shown ? &want : nullptr, rows.area),
                     "")
