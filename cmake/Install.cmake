@@ -33,6 +33,8 @@ install(FILES "${PROJECT_SOURCE_DIR}/control/mirxRotationBtn.h"
 install(FILES
   "${PROJECT_SOURCE_DIR}/widgets/ControlHost.h"
   "${PROJECT_SOURCE_DIR}/widgets/ThumbWheel.h"
+  "${PROJECT_SOURCE_DIR}/widgets/Flywheel.h"
+  "${PROJECT_SOURCE_DIR}/widgets/WheelModel.h"
   "${PROJECT_SOURCE_DIR}/widgets/ThumbWheelAccessible.h"
   DESTINATION "${mirx_include}/widgets")
 get_property(mirx_export_headers GLOBAL PROPERTY MIRX_EXPORT_HEADERS)

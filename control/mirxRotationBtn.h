@@ -124,8 +124,10 @@ class MIRX_CONTROL_EXPORT TMirxRotationBtn : public TGraphicControl {
 
   // The one turn step of every kind of input: adds pixels to FOffset (a wide sum), clamps it
   // to 0..FMaxOffset, sets position to FOffset div pixelratio and, when that changed the
-  // position, raises onChange; then redraws, changed or not.
-  void TurnBy(int32_t pixels);
+  // position, raises onChange; then redraws, changed or not. Drags and touchpad pixels reach
+  // it after their fine and coarse scaling, so a host with a value model of its own (the Qt
+  // widget's int range) overrides it to take each turn and calls it to show the result.
+  virtual void TurnBy(int32_t pixels);
 
   // Screen readers see a slider named by Hint, or by Name while Hint is empty, with the
   // value 0..maximum in steps of 1 at position; its text is the position in decimal. Each

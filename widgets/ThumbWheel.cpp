@@ -7,8 +7,11 @@
 #include <QLabel>
 #include <QScreen>
 #include <QStyle>
+#include <QTimerEvent>
 #include <QWheelEvent>
 #include <algorithm>
+#include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -50,22 +53,40 @@ Fraction fractionOf(qreal ratio) {
   return reduced({std::max(1, static_cast<int>(std::lround(ratio * 1000))), 1000});
 }
 
-// The control's announcement of a new position, as Qt's event for the widget: the layer's
-// bridge has no window for a hosted control and drops it.
+// The widget's announcement of a new value, as Qt's event for the widget: the layer's bridge
+// has no window for a hosted control and drops it.
 void sendValueChange(void* context) {
   auto* wheel = static_cast<ThumbWheel*>(context);
-  QAccessibleValueChangeEvent event(wheel, wheel->position());
+  QAccessibleValueChangeEvent event(wheel, wheel->sliderPosition());
   backend::sendAccessibleEvent(event);
 }
+
+ThumbWheel::Clock gClock = nullptr;
+
+qint64 now() {
+  if (gClock) return gClock();
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+int64_t floorMod(int64_t a, int64_t b) {
+  const int64_t r = a % b;
+  return r < 0 ? r + b : r;
+}
+
+// The control's offsets: its pixel ratio and maximum at their largest, so that its drag range
+// (0..65279) holds every offset within a notch period, which is at most 510.
+constexpr uint8_t kControlRatio = 255;
+constexpr uint8_t kControlMaximum = 255;
 
 }  // namespace
 
 // The hosted wheel. Pointer coordinates reach it in device pixels; it measures its drag in
 // its own units, dragScale of them to a device pixel, so that pixelratio units take
-// pixelRatio logical pixels of pointer movement.
+// pixelRatio logical pixels of pointer movement. Its turns go to the widget's value model.
 class ThumbWheel::Control final : public TMirxRotationBtn {
  public:
-  Control() : TMirxRotationBtn(nullptr) {}
+  explicit Control(ThumbWheel& owner) : TMirxRotationBtn(nullptr), owner_(owner) {}
 
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override {
     TMirxRotationBtn::MouseDown(button, shift, scaled(x), scaled(y));
@@ -76,46 +97,66 @@ class ThumbWheel::Control final : public TMirxRotationBtn {
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override {
     TMirxRotationBtn::MouseUp(button, shift, scaled(x), scaled(y));
   }
+  // Drags and touchpad pixels, scaled by the modifiers: the widget's model takes them.
+  void TurnBy(int32_t pixels) override { owner_.turnUnits(pixels); }
+  // Moves the offset to target and redraws.
+  void showOffset(int32_t target) { TMirxRotationBtn::TurnBy(target - FOffset()); }
 
   double dragScale = 1;
 
-  // Each announcement of the position goes to sink(context) as well.
   void announceTo(TValueAnnouncer::Sink sink, void* context) { announcer().setSink(sink, context); }
 
  private:
   int scaled(int v) const {
     return dragScale == 1 ? v : static_cast<int>(std::floor(v * dragScale));
   }
+  ThumbWheel& owner_;
 };
+
+void ThumbWheel::setFlywheelClock(Clock clock) {
+  gClock = clock;
+}
 
 ThumbWheel::ThumbWheel(QWidget* parent) : ThumbWheel(Qt::Vertical, parent) {}
 
-ThumbWheel::ThumbWheel(Qt::Orientation orientation, QWidget* parent) : QWidget(parent) {
+ThumbWheel::ThumbWheel(Qt::Orientation orientation, QWidget* parent) : QAbstractSlider(parent) {
   ThumbWheelAccessible::installFactory();
   // A drag that pauses is heard before its release.
   backend::installAccessibleScheduler();
   setFocusPolicy(Qt::FocusPolicy(style()->styleHint(QStyle::SH_Button_FocusPolicy)));
-  control_ = new Control();
+  control_ = new Control(*this);
   host_.setControl(control_);
   host_.setResizeHandler([this] { controlResized(); });
   control_->setCursor(crHandPoint);
   setCursor(Qt::PointingHandCursor);
-  control_->setOnChange(method<&ThumbWheel::wheelChanged>(this));
   control_->setOnEnter(method<&ThumbWheel::wheelEntered>(this));
   control_->setOnLeave(method<&ThumbWheel::wheelLeft>(this));
   control_->setOnDragBegin(method<&ThumbWheel::wheelDragBegan>(this));
   control_->setOnDragEnd(method<&ThumbWheel::wheelDragEnded>(this));
-  control_->announceTo(&sendValueChange, this);
+  // The widget announces its own value; the control's position is not the widget's.
+  announcer_ = std::make_unique<TValueAnnouncer>(*control_);
+  announcer_->setSink(&sendValueChange, this);
   control_->setFineCoarse(true);
   control_->setEscapeCancels(true);
-  // The range rule of later writes from the start: maximum + 1 full bands of pixelRatio.
-  control_->setMaximum(10);
+  control_->setMaximum(kControlMaximum);
+  control_->setPixelratio(kControlRatio);
+  model_.setRange(minimum(), maximum());
+  model_.setStep(singleStep());
+  model_.place(value());
+  QAbstractSlider::setOrientation(orientation);
   control_->setOrientation(orientation == Qt::Horizontal ? orHorizontal : orVertical);
   QSizePolicy policy(QSizePolicy::Fixed, QSizePolicy::Expanding, QSizePolicy::Slider);
   if (orientation == Qt::Horizontal) policy.transpose();
   setSizePolicy(policy);
   setAttribute(Qt::WA_WState_OwnSizePolicy, false);
+  // A wrapped or clamped step goes where it should before the value follows; connected first,
+  // so every other slot of actionTriggered sees the position already there.
+  connect(this, &QAbstractSlider::actionTriggered, this, [this] {
+    if (pendingTarget_) setSliderPosition(*std::exchange(pendingTarget_, std::nullopt));
+  });
+  connect(this, &QAbstractSlider::valueChanged, this, &ThumbWheel::positionChanged);
   host_.syncSurface();
+  applyColours();
   applyDeviceLengths();
   readoutTimer_.setSingleShot(true);
   readoutTimer_.setInterval(readoutMilliseconds);
@@ -127,64 +168,193 @@ ThumbWheel::ThumbWheel(Qt::Orientation orientation, QWidget* parent) : QWidget(p
 ThumbWheel::~ThumbWheel() {
   watchWindow(false);
   // The surface frees the control; nothing may call back into this widget meanwhile.
-  control_->setOnChange({});
   control_->setOnEnter({});
   control_->setOnLeave({});
   control_->setOnDragBegin({});
   control_->setOnDragEnd({});
-  control_->announceTo(nullptr, nullptr);
+  announcer_->setSink(nullptr, nullptr);
 }
 
 TMirxRotationBtn* ThumbWheel::wheel() const {
   return control_;
 }
 
-// ---- properties ----
+// ---- the value model ----
 
-Qt::Orientation ThumbWheel::orientation() const {
-  return control_->orientation() == orHorizontal ? Qt::Horizontal : Qt::Vertical;
-}
-
-void ThumbWheel::setOrientation(Qt::Orientation v) {
-  const Torientation o = v == Qt::Horizontal ? orHorizontal : orVertical;
-  if (o == control_->orientation()) return;
-  // The control swaps its sides to fit; the widget's size decides, so it is sized back.
-  control_->setOrientation(o);
-  if (!testAttribute(Qt::WA_WState_OwnSizePolicy)) {
-    QSizePolicy policy = sizePolicy();
-    policy.transpose();
-    setSizePolicy(policy);
-    setAttribute(Qt::WA_WState_OwnSizePolicy, false);
+void ThumbWheel::sliderChange(SliderChange change) {
+  QAbstractSlider::sliderChange(change);
+  switch (change) {
+    case SliderRangeChange:
+      model_.setRange(minimum(), maximum());
+      if (model_.value() != sliderPosition()) model_.place(sliderPosition());
+      showPicture();
+      break;
+    case SliderStepsChange:
+      if (model_.step() != singleStep()) {
+        model_.setStep(singleStep());
+        showPicture();
+      }
+      break;
+    case SliderValueChange:
+      // A program's value (or a key's): the wheel stands at its first unit.
+      if (!turning_) {
+        stopFlywheel();
+        followSliderPosition();
+      }
+      if (!isSliderDown()) announcer_->changed(false);
+      break;
+    case SliderOrientationChange:
+      syncOrientation();
+      break;
   }
-  host_.syncSurface();
-  updateGeometry();
 }
 
-int ThumbWheel::position() const {
-  return control_->position();
+void ThumbWheel::followSliderPosition() {
+  if (endless_ || model_.value() == sliderPosition()) return;
+  model_.place(sliderPosition());
+  showPicture();
 }
 
-void ThumbWheel::setPosition(int v) {
-  v = std::clamp(v, 0, maximum());
-  if (v == position()) return;
-  control_->setPosition(static_cast<uint8_t>(v));
-  notifyPosition(false);
+void ThumbWheel::showPicture() {
+  if (!control_) return;
+  const int32_t period = int32_t{control_->notchwidth()} + control_->notchSpacing();
+  // The pattern's shift as the control takes it from its offset: the offset for a vertical
+  // wheel, what is left of the drag range for a horizontal one; the model's picture stands
+  // for the offset, its last unit for the range's end. Inverted, the value runs against the
+  // picture, which follows the pointer.
+  const int64_t picture = invertedAppearance() ? -model_.picture() : model_.picture();
+  int32_t offset = 0;
+  if (period > 0) {
+    if (control_->orientation() == orVertical) {
+      offset = static_cast<int32_t>(floorMod(picture, period));
+    } else {
+      const int64_t shift = model_.lastUnit() - picture;
+      offset = static_cast<int32_t>(floorMod(control_->FMaxOffset() - shift, period));
+    }
+  }
+  control_->showOffset(offset);
+}
+
+void ThumbWheel::turnUnits(int64_t units) {
+  if (!endless_ && model_.value() != sliderPosition()) model_.place(sliderPosition());
+  const bool dragging = control_->FDragging() && !pixelTurn_;
+  if (dragging) flywheel_.moved(now(), units);
+  const WheelModel::Turn t = model_.turn(invertedAppearance() ? -units : units);
+  showPicture();
+  if (t.units == 0 && units != 0 && isCoasting()) stopFlywheel();  // at an end
+  const QPointer<ThumbWheel> alive(this);
+  if (endless_) {
+    const int64_t signedUnits = invertedAppearance() ? -t.units : t.units;
+    const int64_t steps = invertedAppearance() ? -t.steps : t.steps;
+    reportTurned(static_cast<double>(signedUnits) / model_.ratio(), steps);
+    return;
+  }
+  if (model_.value() == sliderPosition()) return;
+  turning_ = true;
+  if (isSliderDown() && dragging) {
+    // As QSlider's drag: the position moves (sliderMoved), the value follows while tracking.
+    setSliderPosition(model_.value());
+    if (isSliderDown()) announcer_->changed(true);
+  } else {
+    act(SliderMove, model_.value());
+  }
+  if (alive) turning_ = false;
+  if (alive) showReadout();
+}
+
+void ThumbWheel::act(SliderAction action, int64_t target) {
+  const int64_t lo = minimum(), hi = maximum();
+  if (wrapping_) {
+    target = lo + floorMod(target - lo, hi - lo + 1);
+  } else {
+    target = std::clamp(target, lo, hi);
+  }
+  const int before = sliderPosition();
+  pendingTarget_ = static_cast<int>(target);
+  const QPointer<ThumbWheel> alive(this);
+  triggerAction(action);
+  if (!alive) return;
+  pendingTarget_.reset();
+  if (sliderPosition() != before) showReadout();
+}
+
+void ThumbWheel::turnSteps(int64_t steps, SliderAction action) {
+  if (steps == 0) return;
+  if (endless_) {
+    model_.turn(steps * model_.ratio());
+    showPicture();
+    reportTurned(static_cast<double>(steps), steps);
+    return;
+  }
+  const int64_t step = action == SliderPageStepAdd || action == SliderPageStepSub
+                           ? pageStep()
+                           : std::max(1, singleStep());
+  act(action, int64_t{sliderPosition()} + steps * step);
+}
+
+void ThumbWheel::reportTurned(double exact, int64_t steps) {
+  const QPointer<ThumbWheel> alive(this);
+  if (exact != 0) emit turnedExactly(exact);
+  if (alive && steps != 0)
+    emit turned(static_cast<int>(std::clamp<int64_t>(steps, INT_MIN, INT_MAX)));
 }
 
 void ThumbWheel::turnTo(int v) {
-  control_->setAccessibleValue(v);
+  stopFlywheel();
+  act(SliderMove, v);
 }
 
-int ThumbWheel::maximum() const {
-  return control_->maximum();
+void ThumbWheel::setWrapping(bool v) {
+  if (v == wrapping_) return;
+  wrapping_ = v;
+  if (!endless_) model_.setEnds(v ? WheelModel::Ends::wrap : WheelModel::Ends::stop);
+  showPicture();
 }
 
-void ThumbWheel::setMaximum(int v) {
-  v = std::clamp(v, 0, 255);
-  if (v == maximum()) return;
-  const int before = position();
-  control_->setMaximum(static_cast<uint8_t>(v));
-  if (position() != before) notifyPosition(false);
+void ThumbWheel::setEndless(bool v) {
+  if (v == endless_) return;
+  endless_ = v;
+  model_.setEnds(v ? WheelModel::Ends::none
+                   : (wrapping_ ? WheelModel::Ends::wrap : WheelModel::Ends::stop));
+  if (!v) model_.place(sliderPosition());
+  showPicture();
+}
+
+void ThumbWheel::setMass(double v) {
+  mass_ = std::isnan(v) ? 0 : std::clamp(v, 0.0, 100.0);
+  if (mass_ == 0) stopFlywheel();
+}
+
+// ---- the flywheel ----
+
+void ThumbWheel::stopFlywheel() {
+  flywheel_.stop();
+  flyTimer_.stop();
+}
+
+void ThumbWheel::timerEvent(QTimerEvent* e) {
+  if (e->timerId() != flyTimer_.timerId()) {
+    QAbstractSlider::timerEvent(e);
+    return;
+  }
+  flywheelTick();
+}
+
+void ThumbWheel::flywheelTick() {
+  const int64_t units = flywheel_.advance(now());
+  if (!flywheel_.coasting()) flyTimer_.stop();
+  if (units != 0) turnUnits(units);
+}
+
+// ---- properties ----
+
+void ThumbWheel::syncOrientation() {
+  const Torientation o = orientation() == Qt::Horizontal ? orHorizontal : orVertical;
+  if (o == control_->orientation()) return;
+  // The control swaps its sides to fit; the widget's size decides, so it is sized back.
+  control_->setOrientation(o);
+  host_.syncSurface();
+  showPicture();
 }
 
 void ThumbWheel::setPixelRatio(int v) {
@@ -216,29 +386,59 @@ void ThumbWheel::setNotchSpacing(int v) {
   applyDeviceLengths();
 }
 
-QColor ThumbWheel::borderColor1() const {
-  return toQColor(control_->bordercolor1());
+namespace {
+constexpr QPalette::ColorRole kRoles[4] = {QPalette::Dark, QPalette::Light, QPalette::Button,
+                                           QPalette::ButtonText};
+enum Colour { kBorder1, kBorder2, kBody, kNotch };
+
+QColor halfway(const QColor& a, const QColor& b) {
+  return QColor((a.red() + b.red()) / 2, (a.green() + b.green()) / 2, (a.blue() + b.blue()) / 2);
 }
-void ThumbWheel::setBorderColor1(const QColor& c) {
-  if (toTColor(c) != control_->bordercolor1()) control_->setBordercolor1(toTColor(c));
+}  // namespace
+
+QColor ThumbWheel::borderColor1() const {
+  return colours_[kBorder1].isValid() ? colours_[kBorder1] : palette().color(kRoles[kBorder1]);
 }
 QColor ThumbWheel::borderColor2() const {
-  return toQColor(control_->bordercolor2());
-}
-void ThumbWheel::setBorderColor2(const QColor& c) {
-  if (toTColor(c) != control_->bordercolor2()) control_->setBordercolor2(toTColor(c));
+  return colours_[kBorder2].isValid() ? colours_[kBorder2] : palette().color(kRoles[kBorder2]);
 }
 QColor ThumbWheel::backgroundColor() const {
-  return toQColor(control_->BGcolor());
-}
-void ThumbWheel::setBackgroundColor(const QColor& c) {
-  if (toTColor(c) != control_->BGcolor()) control_->setBGcolor(toTColor(c));
+  return colours_[kBody].isValid() ? colours_[kBody] : palette().color(kRoles[kBody]);
 }
 QColor ThumbWheel::notchColor() const {
-  return toQColor(control_->notchColor());
+  return colours_[kNotch].isValid() ? colours_[kNotch] : palette().color(kRoles[kNotch]);
+}
+
+void ThumbWheel::setBorderColor1(const QColor& c) {
+  colours_[kBorder1] = c;
+  applyColours();
+}
+void ThumbWheel::setBorderColor2(const QColor& c) {
+  colours_[kBorder2] = c;
+  applyColours();
+}
+void ThumbWheel::setBackgroundColor(const QColor& c) {
+  colours_[kBody] = c;
+  applyColours();
 }
 void ThumbWheel::setNotchColor(const QColor& c) {
-  if (toTColor(c) != control_->notchColor()) control_->setNotchColor(toTColor(c));
+  colours_[kNotch] = c;
+  applyColours();
+}
+
+void ThumbWheel::applyColours() {
+  const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;
+  QColor c[4];
+  for (int i = 0; i < 4; ++i)
+    c[i] = colours_[i].isValid() ? colours_[i] : palette().color(group, kRoles[i]);
+  // Disabled, set notches fade halfway into the body, as the palette's disabled text does.
+  if (!isEnabled() && colours_[kNotch].isValid()) c[kNotch] = halfway(c[kNotch], c[kBody]);
+  const uint32_t b1 = toTColor(c[kBorder1]), b2 = toTColor(c[kBorder2]);
+  const uint32_t body = toTColor(c[kBody]), notch = toTColor(c[kNotch]);
+  if (b1 != control_->bordercolor1()) control_->setBordercolor1(b1);
+  if (b2 != control_->bordercolor2()) control_->setBordercolor2(b2);
+  if (body != control_->BGcolor()) control_->setBGcolor(body);
+  if (notch != control_->notchColor()) control_->setNotchColor(notch);
 }
 
 void ThumbWheel::setReadoutEnabled(bool v) {
@@ -260,12 +460,6 @@ void ThumbWheel::setReadoutEnabled(bool v) {
   }
 }
 
-int ThumbWheel::pageStep() const {
-  return control_->pagesize();
-}
-void ThumbWheel::setPageStep(int v) {
-  control_->setPagesize(static_cast<uint8_t>(std::clamp(v, 0, 255)));
-}
 bool ThumbWheel::fineCoarse() const {
   return control_->fineCoarse();
 }
@@ -324,9 +518,12 @@ void ThumbWheel::applyDeviceLengths() {
   if (control_->notchScale() != scale) control_->setNotchScale(scale);
   if (control_->notchwidth() != notch) control_->setNotchwidth(static_cast<uint8_t>(notch));
   if (control_->notchSpacing() != spacing) control_->setNotchSpacing(static_cast<uint8_t>(spacing));
-  if (control_->pixelratio() != ratio) control_->setPixelratio(static_cast<uint8_t>(ratio));
   // The control tests the bevel against its width at the time of the write.
   if (control_->borderwidth() != border) control_->setBorderwidth(static_cast<uint8_t>(border));
+  // A step of the value is pixelRatio logical pixels of drag, in the control's units.
+  if (model_.ratio() != ratio) model_.setRatio(ratio);
+  // The period may have changed: the control's offset is the picture's within it.
+  showPicture();
 }
 
 void ThumbWheel::controlResized() {
@@ -334,16 +531,6 @@ void ThumbWheel::controlResized() {
 }
 
 // ---- notifications ----
-
-void ThumbWheel::notifyPosition(bool turned) {
-  const int p = position();
-  if (turned) showReadout();
-  emit positionChanged(p);
-}
-
-void ThumbWheel::wheelChanged(TObject*, uint8_t) {
-  notifyPosition(true);
-}
 
 void ThumbWheel::wheelEntered(TObject*) {
   emit entered();
@@ -354,30 +541,56 @@ void ThumbWheel::wheelLeft(TObject*) {
 }
 
 void ThumbWheel::wheelDragBegan(TObject*) {
-  emit dragStarted();
+  stopFlywheel();
+  followSliderPosition();
+  pressState_ = model_.state();
+  flywheel_.press(now());
+  const QPointer<ThumbWheel> alive(this);
+  setSliderDown(true);
+  if (alive) emit dragStarted();
 }
 
 void ThumbWheel::wheelDragEnded(TObject*, bool committed) {
   pixelCarry_ = {};
+  const QPointer<ThumbWheel> alive(this);
+  if (!committed) {
+    // Back to the press: its value, its place within the value and its picture.
+    model_.restore(pressState_);
+    showPicture();
+    turning_ = true;
+    setSliderPosition(pressState_.value);
+    if (!alive) return;
+    turning_ = false;
+  }
+  const bool flick = committed && flywheel_.release(now(), mass_, 0.01 * model_.ratio());
+  setSliderDown(false);
+  if (!alive) return;
+  announcer_->gestureEnded();
+  if (flick) flyTimer_.start(flywheelMilliseconds, this);
   emit dragFinished(committed);
 }
 
 // ---- events the host takes ----
 
 void ThumbWheel::paintEvent(QPaintEvent* e) {
+  syncOrientation();
+  followSliderPosition();
   host_.paintEvent(e);
 }
 
 void ThumbWheel::resizeEvent(QResizeEvent* e) {
-  QWidget::resizeEvent(e);
+  QAbstractSlider::resizeEvent(e);
   host_.resizeEvent(e);
 }
 
 void ThumbWheel::mousePressEvent(QMouseEvent* e) {
+  stopFlywheel();
+  syncOrientation();
   host_.mousePressEvent(e);
 }
 
 void ThumbWheel::mouseDoubleClickEvent(QMouseEvent* e) {
+  stopFlywheel();
   host_.mouseDoubleClickEvent(e);
 }
 
@@ -390,36 +603,105 @@ void ThumbWheel::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void ThumbWheel::enterEvent(QEnterEvent* e) {
-  QWidget::enterEvent(e);
+  QAbstractSlider::enterEvent(e);
   host_.enterEvent(e);
 }
 
 void ThumbWheel::leaveEvent(QEvent* e) {
-  QWidget::leaveEvent(e);
+  QAbstractSlider::leaveEvent(e);
   host_.leaveEvent(e);
 }
 
 void ThumbWheel::changeEvent(QEvent* e) {
-  QWidget::changeEvent(e);
+  QAbstractSlider::changeEvent(e);
+  switch (e->type()) {
+    case QEvent::EnabledChange:
+      if (!isEnabled()) stopFlywheel();
+      applyColours();
+      break;
+    case QEvent::PaletteChange:
+    case QEvent::StyleChange:
+      applyColours();
+      break;
+    default:
+      break;
+  }
   host_.changeEvent(e);
 }
 
 bool ThumbWheel::event(QEvent* e) {
   host_.event(e);
-  return QWidget::event(e);
+  const bool taken = QAbstractSlider::event(e);
+  // Styles polish sliders as painting only part of themselves; the host paints every pixel.
+  if (e->type() == QEvent::Polish) setAttribute(Qt::WA_OpaquePaintEvent);
+  return taken;
 }
 
 // ---- keys and the mouse wheel ----
 
 void ThumbWheel::keyPressEvent(QKeyEvent* e) {
-  const TKey key = backend::keyCode(e->key());
-  // Escape belongs to a drag, whether or not keys turn the wheel.
-  const bool mine = key == VK_ESCAPE ? control_->FDragging() : keysEnabled_ && key != 0;
-  if (mine && control_->HandleKey(key, backend::shiftState(e->modifiers()))) {
-    e->accept();
+  stopFlywheel();
+  if (e->key() == Qt::Key_Escape) {
+    // Escape belongs to a drag, whether or not keys turn the wheel.
+    if (control_->FDragging() && control_->CancelDrag()) {
+      e->accept();
+      return;
+    }
+    e->ignore();
     return;
   }
-  QWidget::keyPressEvent(e);
+  if (!keysEnabled_) {
+    e->ignore();
+    return;
+  }
+  // Qt's sliders' keys: Up and Right add, Down and Left take away (right to left, Left and
+  // Right swap), inverted controls the other way round; Ctrl makes an arrow ten steps.
+  const bool inverted = invertedControls();
+  const int sign = inverted ? -1 : 1;
+  const int arrow = (e->modifiers() & Qt::ControlModifier) ? 10 : 1;
+  const int rtl = isRightToLeft() ? -1 : 1;
+  const auto single = [&](int direction) {
+    turnSteps(int64_t{direction} * arrow,
+              direction > 0 ? SliderSingleStepAdd : SliderSingleStepSub);
+  };
+  const auto page = [&](int direction) {
+    if (endless_) {
+      turnSteps(int64_t{direction} * std::max(1, pageStep() / std::max(1, singleStep())),
+                SliderPageStepAdd);
+      return;
+    }
+    turnSteps(direction, direction > 0 ? SliderPageStepAdd : SliderPageStepSub);
+  };
+  switch (e->key()) {
+    case Qt::Key_Up:
+      single(sign);
+      break;
+    case Qt::Key_Down:
+      single(-sign);
+      break;
+    case Qt::Key_Right:
+      single(sign * rtl);
+      break;
+    case Qt::Key_Left:
+      single(-sign * rtl);
+      break;
+    case Qt::Key_PageUp:
+      page(sign);
+      break;
+    case Qt::Key_PageDown:
+      page(-sign);
+      break;
+    case Qt::Key_Home:
+      if (!endless_) act(SliderToMinimum, minimum());
+      break;
+    case Qt::Key_End:
+      if (!endless_) act(SliderToMaximum, maximum());
+      break;
+    default:
+      e->ignore();
+      return;
+  }
+  e->accept();
 }
 
 void ThumbWheel::wheelEvent(QWheelEvent* e) {
@@ -428,34 +710,66 @@ void ThumbWheel::wheelEvent(QWheelEvent* e) {
 
 bool ThumbWheel::turnByWheel(const QWheelEvent& e) {
   if (!wheelEnabled_ || !isEnabled()) return false;
-  TWheelDelta delta = backend::wheelDelta(e);
-  // Touchpad pixels are logical pixels of drag: the control measures them as a drag.
-  const QPointF pixels =
-      QPointF(e.pixelDelta()) * (control_->dragScale * host_.deviceScale()) + pixelCarry_;
-  // Only the fraction is carried; whole units past the int range turn no further than the
-  // range's end does.
-  const QPointF truncated(std::trunc(pixels.x()), std::trunc(pixels.y()));
-  pixelCarry_ = pixels - truncated;
-  const auto toInt = [](qreal v) {
-    return static_cast<int>(
-        std::clamp<qreal>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-  };
-  const QPoint whole(toInt(truncated.x()), toInt(truncated.y()));
-  // Less than one unit of drag so far: kept for the next event, not taken as an angle.
-  if (!e.pixelDelta().isNull() && whole.isNull()) return true;
-  delta.pixels = {whole.x(), whole.y()};
-  if (e.pixelDelta().isNull()) pixelCarry_ = {};
-  return control_->HandleWheel(backend::shiftState(e.modifiers()), delta);
+  stopFlywheel();
+  const bool horizontal = orientation() == Qt::Horizontal;
+  const int sign = (e.inverted() ? -1 : 1) * (invertedControls() ? -1 : 1);
+  if (!e.pixelDelta().isNull()) {
+    // Touchpad pixels are logical pixels of drag: the control measures them as a drag.
+    TWheelDelta delta = backend::wheelDelta(e);
+    const QPointF pixels =
+        QPointF(e.pixelDelta()) * (control_->dragScale * host_.deviceScale()) + pixelCarry_;
+    // Only the fraction is carried; whole units past the int range turn no further than the
+    // range's end does (symmetric, so that inverting one stays in range).
+    const QPointF truncated(std::trunc(pixels.x()), std::trunc(pixels.y()));
+    pixelCarry_ = pixels - truncated;
+    const auto toInt = [](qreal v) {
+      return static_cast<int>(
+          std::clamp<qreal>(v, -std::numeric_limits<int>::max(), std::numeric_limits<int>::max()));
+    };
+    const QPoint whole(toInt(truncated.x()), toInt(truncated.y()));
+    // Less than one unit of drag so far: kept for the next event.
+    if (whole.isNull()) return true;
+    delta.pixels = {whole.x() * (invertedControls() ? -1 : 1),
+                    whole.y() * (invertedControls() ? -1 : 1)};
+    pixelTurn_ = true;
+    const QPointer<ThumbWheel> alive(this);
+    const bool taken = control_->HandleWheel(backend::shiftState(e.modifiers()), delta);
+    if (alive) pixelTurn_ = false;
+    return taken;
+  }
+  pixelCarry_ = {};
+  // Forward: away from the user on the vertical axis, to the right on the horizontal one
+  // (whose deltas are positive to the left); a horizontal wheel takes the horizontal axis when
+  // it moved, else the vertical one.
+  // In 64 bits: Qt's deltas are any int, and the modifiers scale them by up to 100.
+  const QPoint a = e.angleDelta();
+  const int64_t forward = int64_t{horizontal && a.x() != 0 ? -int64_t{a.x()} : a.y()} * sign;
+  if (forward == 0) return false;
+  int tenths = 10;
+  if (fineCoarse()) {
+    if (e.modifiers() & Qt::ShiftModifier)
+      tenths = 1;
+    else if (e.modifiers() & Qt::ControlModifier)
+      tenths = 100;
+  }
+  const int64_t units = forward * tenths;
+  // A change of direction drops what was left over.
+  if (wheelAngle_ != 0 && (units > 0) != (wheelAngle_ > 0)) wheelAngle_ = 0;
+  wheelAngle_ += units;
+  const int64_t steps = wheelAngle_ / 1200;
+  wheelAngle_ -= steps * 1200;
+  if (steps != 0) turnSteps(steps, SliderMove);
+  return true;
 }
 
 void ThumbWheel::focusInEvent(QFocusEvent* e) {
-  QWidget::focusInEvent(e);
+  QAbstractSlider::focusInEvent(e);
   host_.focusInEvent(e);
   watchWindow(true);
 }
 
 void ThumbWheel::focusOutEvent(QFocusEvent* e) {
-  QWidget::focusOutEvent(e);
+  QAbstractSlider::focusOutEvent(e);
   host_.focusOutEvent(e);
   watchWindow(false);
 }
@@ -474,7 +788,7 @@ void ThumbWheel::watchWindow(bool on) {
 bool ThumbWheel::eventFilter(QObject* watched, QEvent* e) {
   if (e->type() != QEvent::Wheel || watched != watched_ || watched_ != window() ||
       !wheelWhenFocused_ || !hasFocus())
-    return QWidget::eventFilter(watched, e);
+    return QAbstractSlider::eventFilter(watched, e);
   auto* wheel = static_cast<QWheelEvent*>(e);
   if (!turnByWheel(*wheel)) return false;
   wheel->accept();
@@ -485,7 +799,7 @@ bool ThumbWheel::eventFilter(QObject* watched, QEvent* e) {
 
 void ThumbWheel::showReadout() {
   if (!readout_) return;
-  readout_->setText(QString::number(position()));
+  readout_->setText(QString::number(sliderPosition()));
   readout_->adjustSize();
   placeReadout();
   readout_->show();
@@ -514,13 +828,14 @@ void ThumbWheel::placeReadout() {
 }
 
 void ThumbWheel::moveEvent(QMoveEvent* e) {
-  QWidget::moveEvent(e);
+  QAbstractSlider::moveEvent(e);
   if (readout_ && readout_->isVisible()) placeReadout();
 }
 
 void ThumbWheel::hideEvent(QHideEvent* e) {
-  QWidget::hideEvent(e);
+  QAbstractSlider::hideEvent(e);
   host_.hideEvent(e);
+  stopFlywheel();
   readoutTimer_.stop();
   if (readout_) readout_->hide();
 }

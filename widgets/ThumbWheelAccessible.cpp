@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "widgets/ThumbWheelAccessible.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
 #include "control/mirxRotationBtn.h"
 #include "widgets/ThumbWheel.h"
 
@@ -45,7 +49,7 @@ QString ThumbWheelAccessible::text(QAccessible::Text t) const {
       return name;
     }
     case QAccessible::Value:
-      return QString::number(wheel()->position());
+      return QString::number(wheel()->sliderPosition());
     default:
       return QAccessibleWidget::text(t);
   }
@@ -55,6 +59,31 @@ QAccessible::State ThumbWheelAccessible::state() const {
   QAccessible::State s = QAccessibleWidget::state();
   s.focusable = widget()->focusPolicy() != Qt::NoFocus;
   return s;
+}
+
+QVariant ThumbWheelAccessible::currentValue() const {
+  return wheel()->sliderPosition();
+}
+
+QVariant ThumbWheelAccessible::maximumValue() const {
+  return wheel()->maximum();
+}
+
+QVariant ThumbWheelAccessible::minimumValue() const {
+  return wheel()->minimum();
+}
+
+QVariant ThumbWheelAccessible::minimumStepSize() const {
+  return wheel()->singleStep();
+}
+
+void ThumbWheelAccessible::setCurrentValue(const QVariant& value) {
+  bool ok = false;
+  const double wanted = value.toDouble(&ok);
+  if (!ok || std::isnan(wanted)) return;
+  // Limited first, so that the conversion to int is defined for any double.
+  const double whole = std::nearbyint(std::clamp(wanted, double{INT_MIN}, double{INT_MAX}));
+  wheel()->turnTo(static_cast<int>(whole));
 }
 
 TControl* ThumbWheelAccessible::valueControl() const {

@@ -13,9 +13,9 @@ namespace mirx {
 class ThumbWheel;
 
 // Role slider; name from accessibleName, else the tool tip, else the object name; value text
-// the decimal position. Setting the value turns the wheel as a user would (rounded to the
-// nearest whole number, clamped to 0..maximum, positionChanged emitted); a value that is not
-// a number is ignored. The value interface is the one of any layer control.
+// the decimal value. Setting the value turns the wheel as a user would (rounded to the
+// nearest whole number, clamped to the range, valueChanged emitted); a value that is not a
+// number is ignored. The value is the widget's, not the hosted control's.
 class MIRX_WIDGETS_EXPORT ThumbWheelAccessible : public QAccessibleWidget,
                                                  public backend::ControlValueInterface {
  public:
@@ -24,6 +24,12 @@ class MIRX_WIDGETS_EXPORT ThumbWheelAccessible : public QAccessibleWidget,
   void* interface_cast(QAccessible::InterfaceType t) override;
   QString text(QAccessible::Text t) const override;
   QAccessible::State state() const override;
+  // The widget's value, range and singleStep; setting turns it as turnTo does.
+  QVariant currentValue() const override;
+  void setCurrentValue(const QVariant& value) override;
+  QVariant maximumValue() const override;
+  QVariant minimumValue() const override;
+  QVariant minimumStepSize() const override;
 
   // The factory that Qt asks for the interface of a ThumbWheel; installed once, by the first
   // wheel made.

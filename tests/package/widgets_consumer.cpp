@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // A Qt Widgets program outside the project that uses the installed Mirx::widgets: a window
-// with a thumbwheel in a layout, turned by a drag and bound to a spin box.
+// with a thumbwheel in a layout, turned by a drag and bound to a spin box as a QSlider would be.
 #include <widgets/ThumbWheel.h>
 
 #include <QApplication>
@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
   auto* spin = new QSpinBox;
   layout->addWidget(wheel);
   layout->addWidget(spin);
-  QObject::connect(wheel, &mirx::ThumbWheel::positionChanged, spin, &QSpinBox::setValue);
+  QObject::connect(wheel, &mirx::ThumbWheel::valueChanged, spin, &QSpinBox::setValue);
   wheel->setMaximum(50);
   window.resize(240, 100);
   window.show();
@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
   send(QEvent::MouseButtonRelease, 55, Qt::LeftButton, Qt::NoButton);
   const QImage picture = wheel->grab().toImage();
   const unsigned corner = picture.pixel(0, 0) & 0xFFFFFF;
-  std::printf("position %d, spin box %d, corner %06X\n", wheel->position(), spin->value(), corner);
-  return wheel->position() == 3 && spin->value() == 3 && corner == 0x404040 ? 0 : 1;
+  const unsigned dark = wheel->palette().color(QPalette::Dark).rgb() & 0xFFFFFF;
+  std::printf("value %d, spin box %d, corner %06X\n", wheel->value(), spin->value(), corner);
+  return wheel->value() == 3 && spin->value() == 3 && corner == dark ? 0 : 1;
 }

@@ -153,10 +153,12 @@ TEST_F(AccessibleTest, EachChangeIsAnnouncedOnceAndOutsideADragBeforeItIsSignall
   QTest::keyClick(wheel, Qt::Key_Up);
   EXPECT_EQ(values, (std::vector<int>{30, 20, 25, 26}));
   EXPECT_EQ(heardAtSignal, (std::vector<size_t>{1, 2, 3, 4}));
-  // A program's write to the hosted control is heard as well; the widget signals nothing.
+  // The hosted control's own position is not the widget's value: a write to it is not heard.
   wheel->wheel()->setPosition(5);
+  EXPECT_EQ(values.size(), 4u);
+  wheel->setValue(5);
   EXPECT_EQ(values.back(), 5);
-  EXPECT_EQ(heardAtSignal.size(), 4u);
+  EXPECT_EQ(heardAtSignal.size(), 5u);
   // Escape restores the press during the drag; that position is held and heard at its end.
   values.clear();
   gNow += AccessibleValueInterval;

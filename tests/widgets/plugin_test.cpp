@@ -2,6 +2,7 @@
 // The Designer plugin as Designer loads it: through QPluginLoader, from the built module.
 #include <gtest/gtest.h>
 
+#include <QAbstractSlider>
 #include <QPluginLoader>
 #include <QWidget>
 #include <QtUiPlugin/QDesignerCustomWidgetInterface>
@@ -26,11 +27,14 @@ TEST(DesignerPluginTest, LoadsAndCreatesTheWheel) {
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->parentWidget(), &parent);
   EXPECT_STREQ(w->metaObject()->className(), "mirx::ThumbWheel");
-  EXPECT_EQ(w->property("maximum").toInt(), 10);
-  // Designer edits properties the same way.
-  EXPECT_TRUE(w->setProperty("maximum", 40));
-  EXPECT_TRUE(w->setProperty("position", 25));
-  EXPECT_EQ(w->property("position").toInt(), 25);
+  // A Qt slider, with Qt's defaults, as Designer's property editor shows it.
+  EXPECT_NE(qobject_cast<QAbstractSlider*>(w), nullptr);
+  EXPECT_EQ(w->property("maximum").toInt(), 99);
+  EXPECT_TRUE(w->setProperty("maximum", 400));
+  EXPECT_TRUE(w->setProperty("value", 250));
+  EXPECT_EQ(w->property("value").toInt(), 250);
+  EXPECT_EQ(w->property("position").toInt(), 250);
+  EXPECT_TRUE(w->setProperty("wrapping", true));
   EXPECT_TRUE(w->setProperty("orientation", QVariant::fromValue(Qt::Horizontal)));
   EXPECT_EQ(w->sizeHint(), QSize(120, 30));
 }

@@ -337,6 +337,7 @@ TEST_F(TwoScreensTest, AMoveToAScreenOfAnotherRatioRedrawsAtThatRatio) {
   ASSERT_DOUBLE_EQ(screens[0]->devicePixelRatio(), 1.0);
   ASSERT_DOUBLE_EQ(screens[1]->devicePixelRatio(), 2.0);
   ThumbWheel w(Qt::Horizontal);
+  w.setBorderColor1(QColor(0x40, 0x40, 0x40));
   w.resize(120, 30);
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));

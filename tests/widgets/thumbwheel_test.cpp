@@ -35,6 +35,8 @@ class ThumbWheelTest : public ::testing::Test {
     window->resize(300, 300);
     wheel = new ThumbWheel(Qt::Vertical, window.get());
     wheel->setGeometry(20, 20, 30, 120);
+    // The range these tests were written for; the default is Qt's 0..99.
+    wheel->setMaximum(10);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
   }
@@ -63,23 +65,31 @@ QImage grabOf(QWidget* w) {
   return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-TEST_F(ThumbWheelTest, StartsWithTheControlsDefaults) {
-  EXPECT_EQ(wheel->orientation(), Qt::Vertical);
-  EXPECT_EQ(wheel->position(), 0);
-  EXPECT_EQ(wheel->maximum(), 10);
-  EXPECT_EQ(wheel->pixelRatio(), 10);
-  EXPECT_EQ(wheel->borderWidth(), 2);
-  EXPECT_EQ(wheel->notchWidth(), 5);
-  EXPECT_EQ(wheel->notchSpacing(), 5);
-  EXPECT_EQ(wheel->borderColor1(), QColor(0x40, 0x40, 0x40));
-  EXPECT_EQ(wheel->borderColor2(), QColor(0x80, 0x80, 0x80));
-  EXPECT_EQ(wheel->backgroundColor(), QColor(0xc0, 0xc0, 0xc0));
-  EXPECT_EQ(wheel->notchColor(), QColor(0, 0, 0));
-  EXPECT_FALSE(wheel->readoutEnabled());
-  EXPECT_EQ(wheel->focusPolicy(), Qt::StrongFocus);
-  EXPECT_EQ(wheel->cursor().shape(), Qt::PointingHandCursor);
-  // Unlike a freshly built control, the widget's range follows the rule from the start.
-  EXPECT_EQ(wheel->wheel()->FMaxOffset(), 109);
+TEST_F(ThumbWheelTest, StartsWithQtsSliderDefaultsAndThePalettesColours) {
+  ThumbWheel fresh(window.get());
+  EXPECT_EQ(fresh.orientation(), Qt::Vertical);
+  EXPECT_EQ(fresh.value(), 0);
+  EXPECT_EQ(fresh.minimum(), 0);
+  EXPECT_EQ(fresh.maximum(), 99);
+  EXPECT_EQ(fresh.singleStep(), 1);
+  EXPECT_EQ(fresh.pageStep(), 10);
+  EXPECT_TRUE(fresh.hasTracking());
+  EXPECT_EQ(fresh.pixelRatio(), 10);
+  EXPECT_EQ(fresh.borderWidth(), 2);
+  EXPECT_EQ(fresh.notchWidth(), 5);
+  EXPECT_EQ(fresh.notchSpacing(), 5);
+  EXPECT_EQ(fresh.borderColor1(), fresh.palette().color(QPalette::Dark));
+  EXPECT_EQ(fresh.borderColor2(), fresh.palette().color(QPalette::Light));
+  EXPECT_EQ(fresh.backgroundColor(), fresh.palette().color(QPalette::Button));
+  EXPECT_EQ(fresh.notchColor(), fresh.palette().color(QPalette::ButtonText));
+  EXPECT_FALSE(fresh.readoutEnabled());
+  EXPECT_FALSE(fresh.wrapping());
+  EXPECT_FALSE(fresh.endless());
+  EXPECT_EQ(fresh.mass(), 0.0);
+  EXPECT_EQ(fresh.focusPolicy(), Qt::StrongFocus);
+  EXPECT_EQ(fresh.cursor().shape(), Qt::PointingHandCursor);
+  // The top value takes a whole pixelRatio of drag, as the control's range rule gives.
+  EXPECT_EQ(fresh.model().lastUnit(), 999);
 }
 
 // Writes through the meta-object, as Designer and QML-like tools do, with the read-back.
@@ -90,11 +100,11 @@ TEST_F(ThumbWheelTest, IntegerPropertiesRoundTripAndClampToTheirRanges) {
     int read;
   };
   const Row rows[] = {
-      {"maximum", 100, 100},     {"maximum", 300, 255},   {"maximum", -4, 0},
-      {"maximum", 255, 255},     {"pixelRatio", 7, 7},    {"pixelRatio", 0, 1},
-      {"pixelRatio", 999, 255},  {"borderWidth", 3, 3},   {"borderWidth", -1, 0},
-      {"borderWidth", 256, 255}, {"notchWidth", 0, 0},    {"notchWidth", 400, 255},
-      {"notchSpacing", 9, 9},    {"notchSpacing", -9, 0}, {"position", 0, 0},
+      {"maximum", 100, 100},         {"maximum", 300, 300},   {"maximum", -4, -4},
+      {"maximum", INT_MAX, INT_MAX}, {"pixelRatio", 7, 7},    {"pixelRatio", 0, 1},
+      {"pixelRatio", 999, 255},      {"borderWidth", 3, 3},   {"borderWidth", -1, 0},
+      {"borderWidth", 256, 255},     {"notchWidth", 0, 0},    {"notchWidth", 400, 255},
+      {"notchSpacing", 9, 9},        {"notchSpacing", -9, 0}, {"position", 0, 0},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.name) + " := " + std::to_string(r.written));
@@ -120,25 +130,23 @@ TEST_F(ThumbWheelTest, PositionIsClampedToMaximumAndMaximumLowersIt) {
   EXPECT_EQ(spy.at(2).at(0).toInt(), 12);
   EXPECT_EQ(spy.at(3).at(0).toInt(), 5);
   // The drag continues from the written position: one band of 10 pixels per position.
-  EXPECT_EQ(wheel->wheel()->FOffset(), 50);
+  EXPECT_EQ(wheel->model().unit(), 50);
 }
 
-// A program may write the hosted control directly; the widget's next change is still a change
-// and is signalled, even back to the position the widget last signalled.
-TEST_F(ThumbWheelTest, ATurnAfterADirectWriteToTheControlIsSignalled) {
-  QSignalSpy spy(wheel, &ThumbWheel::positionChanged);
+// The hosted control keeps a byte position of its own, which is not the widget's value: a
+// program that writes it directly changes neither the value nor the signals, and the next
+// redraw of the widget shows its value again.
+TEST_F(ThumbWheelTest, ADirectWriteToTheHostedControlIsNotTheValue) {
+  wheel->setValue(4);
+  QSignalSpy spy(wheel, &ThumbWheel::valueChanged);
+  const QImage at4 = grabOf(wheel);
   wheel->wheel()->setPosition(3);
+  EXPECT_EQ(wheel->value(), 4);
   EXPECT_EQ(spy.count(), 0);
-  wheel->turnTo(0);
-  EXPECT_EQ(wheel->position(), 0);
-  ASSERT_EQ(spy.count(), 1);
-  EXPECT_EQ(spy.at(0).at(0).toInt(), 0);
-  wheel->wheel()->setPosition(7);
-  wheel->setMaximum(7);
-  wheel->setPosition(7);
-  wheel->setMaximum(2);
+  wheel->setValue(5);
+  wheel->setValue(4);
+  EXPECT_EQ(grabOf(wheel), at4);
   ASSERT_EQ(spy.count(), 2);
-  EXPECT_EQ(spy.at(1).at(0).toInt(), 2);
 }
 
 TEST_F(ThumbWheelTest, ColoursRoundTripAndReachThePicture) {
@@ -186,7 +194,7 @@ TEST_F(ThumbWheelTest, VerticalDragFollowsTheControlsRulesWithSignals) {
   EXPECT_EQ(started.count(), 1);
   EXPECT_TRUE(wheel->isDragging());
   QTest::mouseMove(wheel, QPoint(15, 75));
-  EXPECT_EQ(wheel->wheel()->FOffset(), 25);
+  EXPECT_EQ(wheel->model().unit(), 25);
   ASSERT_EQ(changed.count(), 1);
   EXPECT_EQ(changed.at(0).at(0).toInt(), 2);
   QTest::mouseMove(wheel, QPoint(40, 74));  // across the axis: ignored
@@ -212,7 +220,7 @@ TEST_F(ThumbWheelTest, HorizontalDragTurnsRightAndTheNotchesMove) {
   const QImage before = grabOf(wheel);
   QSignalSpy changed(wheel, &ThumbWheel::positionChanged);
   drag(QPoint(30, 15), {QPoint(37, 15), QPoint(55, -25)});
-  EXPECT_EQ(wheel->wheel()->FOffset(), 25);
+  EXPECT_EQ(wheel->model().unit(), 25);
   EXPECT_EQ(wheel->position(), 2);
   EXPECT_EQ(changed.count(), 1);
   EXPECT_NE(grabOf(wheel), before);
@@ -298,8 +306,8 @@ TEST_F(ThumbWheelTest, ALayoutSizesTheWheelAndItsPicture) {
   EXPECT_EQ(inLayout->wheel()->Width(), 260);
   EXPECT_EQ(inLayout->wheel()->Bitmap()->Width(), 260);
   // The bottom-right bevel ring sits at the new edge.
-  EXPECT_EQ(g.pixel(259, 15) & 0xFFFFFF, 0x808080u);
-  EXPECT_EQ(g.pixel(0, 0) & 0xFFFFFF, 0x404040u);
+  EXPECT_EQ(g.pixel(259, 15), inLayout->palette().color(QPalette::Light).rgb());
+  EXPECT_EQ(g.pixel(0, 0), inLayout->palette().color(QPalette::Dark).rgb());
   delete box;
 }
 
@@ -364,7 +372,7 @@ TEST_F(ThumbWheelTest, KeysTurnTheFocusedWheelOnceEach) {
     Qt::KeyboardModifiers mods;
     int expected;
   };
-  // maximum 50: a page is 5.
+  // A page of 5.
   const Row rows[] = {
       {Qt::Vertical, 0, Qt::Key_Up, {}, 1},
       {Qt::Vertical, 0, Qt::Key_Down, {}, 0},
@@ -385,6 +393,7 @@ TEST_F(ThumbWheelTest, KeysTurnTheFocusedWheelOnceEach) {
       {Qt::Horizontal, 50, Qt::Key_PageDown, {}, 45},
   };
   wheel->setMaximum(50);
+  wheel->setPageStep(5);
   wheel->setFocus();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
   ASSERT_TRUE(wheel->hasFocus());
@@ -397,7 +406,7 @@ TEST_F(ThumbWheelTest, KeysTurnTheFocusedWheelOnceEach) {
     EXPECT_EQ(wheel->position(), r.expected);
     EXPECT_EQ(spy.count(), r.expected == r.start ? 0 : 1);
     // The offset follows the key, so a drag goes on from the new position.
-    EXPECT_EQ(wheel->wheel()->FOffset(), r.expected * 10);
+    EXPECT_EQ(wheel->model().unit(), r.expected * 10);
   }
 }
 
@@ -473,9 +482,9 @@ TEST_F(ThumbWheelTest, WheelAnglesAddUpAndPixelDeltasTurnLikeADrag) {
 
   // Pixel deltas: 25 pixels up is the drag of 25 pixels up, from position 5's first offset.
   wheel->setPosition(0);
-  const int32_t before = wheel->wheel()->FOffset();
+  const int32_t before = wheel->model().unit();
   EXPECT_TRUE(sendWheel(wheel, {0, 120}, {0, 25}));
-  EXPECT_EQ(wheel->wheel()->FOffset(), before + 25);
+  EXPECT_EQ(wheel->model().unit(), before + 25);
   EXPECT_EQ(wheel->position(), 2);
 }
 
@@ -643,7 +652,7 @@ TEST_F(ThumbWheelTest, ShiftMakesADragFinerWithoutAJump) {
     QApplication::sendEvent(wheel, &e);
     EXPECT_LE(wheel->position(), 3);
   }
-  EXPECT_EQ(wheel->wheel()->FOffset(), 30);
+  EXPECT_EQ(wheel->model().unit(), 30);
   QTest::mouseRelease(win, Qt::LeftButton, {}, QPoint(35, 10));
 }
 
@@ -659,7 +668,7 @@ TEST_F(ThumbWheelTest, EscapeCancelsADragAndRestoresThePress) {
   EXPECT_EQ(wheel->position(), 8);
   QTest::keyClick(wheel, Qt::Key_Escape);
   EXPECT_EQ(wheel->position(), 2);
-  EXPECT_EQ(wheel->wheel()->FOffset(), 20);
+  EXPECT_EQ(wheel->model().unit(), 20);
   EXPECT_FALSE(wheel->isDragging());
   ASSERT_EQ(finished.count(), 1);
   EXPECT_FALSE(finished.at(0).at(0).toBool());
@@ -690,9 +699,9 @@ TEST_F(ThumbWheelTest, InputPropertiesRoundTrip) {
   }
   EXPECT_FALSE(wheel->wheel()->fineCoarse());
   EXPECT_FALSE(wheel->wheel()->escapeCancels());
-  EXPECT_EQ(wheel->pageStep(), 0);
+  EXPECT_EQ(wheel->pageStep(), 10);
   wheel->setPageStep(300);
-  EXPECT_EQ(wheel->pageStep(), 255);
+  EXPECT_EQ(wheel->pageStep(), 300);
 }
 
 }  // namespace

@@ -23,8 +23,8 @@ QString ThumbWheelPlugin::toolTip() const {
 
 QString ThumbWheelPlugin::whatsThis() const {
   return QStringLiteral(
-      "A ribbed wheel turned by dragging along its long axis; reports an "
-      "integer position from 0 to maximum.");
+      "A ribbed wheel turned by dragging along its long axis: a Qt slider "
+      "(QAbstractSlider) with any int range, wrapping and endless turning.");
 }
 
 // As a program that uses the installed package includes it; the brackets make uic write a
