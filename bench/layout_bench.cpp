@@ -27,17 +27,25 @@ using namespace mirx;
 
 namespace {
 
-constexpr size_t kBudget = 1 << 20;  // the largest text a case writes
+constexpr size_t kBudget = 1 << 20;  // the text of most cases
 
 // Repeats line until the text would pass the budget, then closes the form's block.
-std::string filled(const std::string& head, const std::function<std::string(int)>& line) {
+std::string filled(const std::string& head, const std::function<std::string(int)>& line,
+                   size_t budget = kBudget) {
   std::string text = head;
+  text.reserve(budget);
   for (int i = 0;; ++i) {
     const std::string next = line(i);
-    if (text.size() + next.size() + 2 > kBudget) break;
+    if (text.size() + next.size() + 2 > budget) break;
     text += next;
   }
   return text + "}\n";
+}
+
+// The largest text the reader takes.
+std::string filledToTheLimit(const std::string& head, const std::string& line) {
+  return filled(
+      head, [&](int) { return line; }, kLayoutMaxText);
 }
 
 struct Case {
@@ -101,6 +109,29 @@ const std::vector<Case>& cases() {
          return std::string(
              "F : TForm {\n  Width = 2000 Height = 2000\n"
              "  TLabel { Font.Height = -32767 Caption = \"WWWW\" }\n}");
+       }},
+      // Text at the reader's own limit, 16 MiB: many short items, or components past their
+      // limit.
+      {"tags_16MB", [] { return filledToTheLimit("F : TForm {\n", "Tag=1 "); }},
+      {"empty_captions_16MB", [] { return filledToTheLimit("F : TForm {\n", "Caption=\"\""); }},
+      {"empty_labels_16MB", [] { return filledToTheLimit("F : TForm {\n", "TLabel{}"); }},
+      {"empty_label_lines_16MB", [] { return filledToTheLimit("F : TForm {\n", "TLabel{}\n"); }},
+      {"label_with_tags_16MB",
+       [] {
+         return filled(
+                    "F : TForm {\n L : TLabel {\n", [](int) { return "Tag=1\n"; },
+                    kLayoutMaxText - 2) +
+                "}\n";
+       }},
+      // Long captions, each measured for its size.
+      {"autosize_labels_3KB_captions_x5000",
+       [] {
+         std::string t = "F : TForm {\n";
+         const std::string caption(3200, 'W');
+         for (int i = 0; i < 5000; ++i)
+           t +=
+               "  TLabel { Top = " + std::to_string(i % 200) + " Caption = \"" + caption + "\" }\n";
+         return t + "}\n";
        }},
       // Accepted layouts at the limits.
       {"buttons_at_component_limit",

@@ -52,7 +52,7 @@ inline constexpr size_t kLayoutMaxString = 64 * 1024;       // bytes in a decode
 inline constexpr size_t kLayoutMaxText = 16 * 1024 * 1024;  // bytes of input
 inline constexpr int kLayoutMaxComponents = 10000;          // components one layout creates
 // The sizes a layout gives its controls keep to the limits of Limits.h, each control's and
-// their sum (kMaxTotalPixels).
+// the sum over the controls it creates (kMaxTotalPixels), the root not among them.
 
 // Reads text into root. The top block describes root itself: its class name must equal
 // root.ClassName(), and its name becomes root's Name. Each nested block creates a component
@@ -63,8 +63,9 @@ inline constexpr int kLayoutMaxComponents = 10000;          // components one la
 // Every component involved is marked loading while the layout is applied.
 //
 // The whole text is parsed and checked before anything is written: syntax, limits, UTF-8,
-// classes, names, the number of components, property names, read-only properties, value
-// types and ranges, idents, handlers and their event types, and the sizes of the controls.
+// classes, names, the number of components (as each block is read), property names,
+// read-only properties, value types and ranges, idents, handlers and their event types, and
+// the sizes of the controls.
 // On any error the reader throws ELayoutError naming the line, frees every component it
 // created and leaves root's list of components as it was. Only when a property setter
 // itself throws part-way through building can root keep the properties of its own that

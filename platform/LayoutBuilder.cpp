@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The stored-layout builder: checks a parsed layout against the class registry, the
 // property tables and the handlers, then creates, names, parents and sets up components.
+#include <any>
 #include <exception>
 #include <unordered_map>
 #include <vector>
@@ -36,9 +37,16 @@ const char* valueKindText(Value::Kind k) {
   return "a value";
 }
 
+// What an item's value becomes for its property: the value to write, or the handler.
+struct Converted {
+  PropValue value;
+  const std::any* handler = nullptr;
+};
+
 class Builder {
  public:
-  Builder(TComponent& root, const THandlerRegistry& handlers) : root_(root), handlers_(handlers) {}
+  Builder(TComponent& root, const THandlerRegistry& handlers, std::string_view text)
+      : root_(root), handlers_(handlers), text_(text) {}
 
   void run(Block& top) {
     if (!sameIdentifier(top.className, root_.ClassName()))
@@ -50,12 +58,10 @@ class Builder {
         fail(top.pos, "a component named " + quoted(top.name) + " already exists");
     }
     top.component = &root_;
-    for (Item& item : top.items)
-      if (item.child) resolve(*item.child);
+    for (Block& child : top.children) resolve(child);
 
     try {
-      for (Item& item : top.items)
-        if (item.child) create(*item.child, root_);
+      for (Block& child : top.children) create(child, root_);
       check(top);
       root_.setLoading(true);
       apply(top);
@@ -84,9 +90,6 @@ class Builder {
  private:
   // Finds every nested class and checks the names before anything is created.
   void resolve(Block& b) {
-    if (++blocks_ > kLayoutMaxComponents)
-      fail(b.pos,
-           "more than " + std::to_string(kLayoutMaxComponents) + " components in one layout");
     b.factory = FindComponentClass(b.className);
     if (!b.factory) fail(b.classPos, "unknown class " + quoted(b.className));
     if (!b.name.empty()) {
@@ -99,8 +102,7 @@ class Builder {
         fail(b.pos,
              "a component named " + quoted(b.name) + " already exists in " + componentLabel(root_));
     }
-    for (Item& item : b.items)
-      if (item.child) resolve(*item.child);
+    for (Block& child : b.children) resolve(child);
   }
 
   void create(Block& b, TComponent& enclosing) {
@@ -122,38 +124,45 @@ class Builder {
     } catch (const std::exception& e) {
       fail(b.pos, e.what());
     }
-    for (Item& item : b.items)
-      if (item.child) create(*item.child, *c);
+    for (Block& child : b.children) create(child, *c);
+  }
+
+  // The published property an item writes, refused when the text may not write it.
+  static const PropInfo& propertyOf(const TComponent& c, const Item& item) {
+    const PropInfo* p = c.publishedProperties().find(item.property);
+    if (!p) fail(item.pos, "unknown property " + quoted(item.property) + " of " + c.ClassName());
+    if (sameIdentifier(p->name, "Name"))
+      fail(item.pos, "the name is given in the block header, not as a property");
+    if (p->readOnly())
+      fail(item.pos, "property " + p->name + " of " + c.ClassName() + " is read-only");
+    return *p;
   }
 
   // Converts every value for the property it is written to, and follows the size each
-  // control will have.
+  // control will have. The controls the layout creates, the root not among them, count
+  // towards the sum of their areas, each when its block ends with its last size.
   void check(Block& b) {
     TComponent& c = *b.component;
     auto* control = dynamic_cast<TControl*>(&c);
     int64_t w = control ? control->Width() : 0;
     int64_t h = control ? control->Height() : 0;
-    for (Item& item : b.items) {
+    ItemReader items(text_, b);
+    Item item;
+    while (items.next(item)) {
       if (item.child) {
         check(*item.child);
         continue;
       }
-      const PropInfo* p = c.publishedProperties().find(item.property);
-      if (!p) fail(item.pos, "unknown property " + quoted(item.property) + " of " + c.ClassName());
-      if (sameIdentifier(p->name, "Name"))
-        fail(item.pos, "the name is given in the block header, not as a property");
-      if (p->readOnly())
-        fail(item.pos, "property " + p->name + " of " + c.ClassName() + " is read-only");
-      item.info = p;
-      convert(item);
-      if (control && p->kind == PropKind::Integer) {
-        const int64_t v = std::get<int64_t>(item.converted);
-        if (sameIdentifier(p->name, "Width") || sameIdentifier(p->name, "ClientWidth")) w = v;
-        if (sameIdentifier(p->name, "Height") || sameIdentifier(p->name, "ClientHeight")) h = v;
+      const PropInfo& p = propertyOf(c, item);
+      const Converted converted = convert(item, p);
+      if (control && p.kind == PropKind::Integer) {
+        const int64_t v = std::get<int64_t>(converted.value);
+        if (sameIdentifier(p.name, "Width") || sameIdentifier(p.name, "ClientWidth")) w = v;
+        if (sameIdentifier(p.name, "Height") || sameIdentifier(p.name, "ClientHeight")) h = v;
         if (!sizeWithinLimits(w, h)) fail(item.value.pos, sizeLimitText(componentLabel(c), w, h));
       }
     }
-    if (control) {
+    if (control && &c != &root_) {
       pixels_ += w * h;
       if (pixels_ > kMaxTotalPixels)
         fail(b.pos, "the controls of the layout cover more than " +
@@ -161,14 +170,14 @@ class Builder {
     }
   }
 
-  [[noreturn]] void wrongType(const Item& item, const std::string& wanted) {
-    fail(item.value.pos,
-         item.info->name + " needs " + wanted + ", not " + valueKindText(item.value.kind));
+  [[noreturn]] static void wrongType(const Item& item, const PropInfo& p,
+                                     const std::string& wanted) {
+    fail(item.value.pos, p.name + " needs " + wanted + ", not " + valueKindText(item.value.kind));
   }
 
-  void convert(Item& item) {
-    const PropInfo& p = *item.info;
+  Converted convert(const Item& item, const PropInfo& p) const {
     const Value& v = item.value;
+    Converted out;
     switch (p.kind) {
       case PropKind::Integer: {
         int64_t n = 0;
@@ -181,57 +190,58 @@ class Builder {
         } else if (v.kind == Value::Ident) {
           fail(v.pos, p.name + " needs a number; " + quoted(v.text) + " names none");
         } else {
-          wrongType(item, "a number");
+          wrongType(item, p, "a number");
         }
         if (n < p.minValue || n > p.maxValue)
           fail(v.pos,
                "value " + std::to_string(n) + " out of range " + rangeText(p) + " for " + p.name);
-        item.converted = n;
-        return;
+        out.value = n;
+        return out;
       }
       case PropKind::Boolean:
         if (v.kind == Value::Ident && sameIdentifier(v.text, "true")) {
-          item.converted = true;
+          out.value = true;
         } else if (v.kind == Value::Ident && sameIdentifier(v.text, "false")) {
-          item.converted = false;
+          out.value = false;
         } else {
-          wrongType(item, "true or false");
+          wrongType(item, p, "true or false");
         }
-        return;
+        return out;
       case PropKind::String:
-        if (v.kind != Value::String) wrongType(item, "a string");
-        item.converted = v.text;
-        return;
+        if (v.kind != Value::String) wrongType(item, p, "a string");
+        out.value = v.text;
+        return out;
       case PropKind::Enum: {
-        if (v.kind != Value::Ident) wrongType(item, "one of its identifiers");
+        if (v.kind != Value::Ident) wrongType(item, p, "one of its identifiers");
         const PropIdent* ident = p.findIdent(v.text);
         if (!ident) fail(v.pos, "unknown identifier " + quoted(v.text) + " for " + p.name);
-        item.converted = ident->value;
-        return;
+        out.value = ident->value;
+        return out;
       }
       case PropKind::Set: {
-        if (v.kind != Value::Set) wrongType(item, "a set in brackets");
+        if (v.kind != Value::Set) wrongType(item, p, "a set in brackets");
         int64_t bits = 0;
-        for (const auto& [name, pos] : v.elements) {
+        forEachElement(text_, v, [&](const std::string& name, Pos pos) {
           const PropIdent* ident = p.findIdent(name);
           if (!ident) fail(pos, "unknown set element " + quoted(name) + " for " + p.name);
           bits |= ident->value;
-        }
-        item.converted = bits;
-        return;
+        });
+        out.value = bits;
+        return out;
       }
       case PropKind::Event: {
-        if (v.kind != Value::Ident) wrongType(item, "a handler name");
+        if (v.kind != Value::Ident) wrongType(item, p, "a handler name");
         const std::any* h = handlers_.find(v.text);
         if (!h) fail(v.pos, "unknown handler " + quoted(v.text));
         // The handler must have the slot's type, so that a mismatch is found before anything
         // is built.
         if (!p.eventType || h->type() != *p.eventType)
           fail(v.pos, "handler " + v.text + " does not fit " + p.name + " (" + p.typeName + ")");
-        item.handler = h;
-        return;
+        out.handler = h;
+        return out;
       }
     }
+    return out;
   }
 
   void apply(Block& b, TWinControl* parent = nullptr) {
@@ -245,23 +255,27 @@ class Builder {
     } catch (const std::exception& e) {
       fail(b.pos, e.what());
     }
-    for (Item& item : b.items) {
+    ItemReader items(text_, b);
+    Item item;
+    while (items.next(item)) {
       if (item.child) {
         apply(*item.child, dynamic_cast<TWinControl*>(&c));
         continue;
       }
+      // check() has accepted the item, so this finds and converts it again as it did there.
+      const PropInfo& p = propertyOf(c, item);
+      const Converted converted = convert(item, p);
       try {
-        if (item.handler) {
-          // check() has matched the handler's type to the slot.
-          item.info->setEvent(c, *item.handler);
+        if (converted.handler) {
+          // convert() has matched the handler's type to the slot.
+          p.setEvent(c, *converted.handler);
         } else {
-          item.info->set(c, item.converted);
+          p.set(c, converted.value);
         }
       } catch (const ELayoutError&) {
         throw;
       } catch (const std::exception& e) {
-        fail(item.pos,
-             "setting " + item.info->name + " of " + componentLabel(c) + " failed: " + e.what());
+        fail(item.pos, "setting " + p.name + " of " + componentLabel(c) + " failed: " + e.what());
       }
     }
   }
@@ -269,22 +283,22 @@ class Builder {
   TComponent& root_;
   const THandlerRegistry& handlers_;
   std::unordered_map<std::string, int> names_;  // lower-cased name -> line
+  std::string_view text_;
   std::vector<TComponent*> created_;
-  int blocks_ = 0;      // nested blocks seen
   int64_t pixels_ = 0;  // width x height of the controls checked so far
 };
 
 }  // namespace
 
-void build(TComponent& root, const THandlerRegistry& handlers, Block& top) {
-  Builder(root, handlers).run(top);
+void build(TComponent& root, const THandlerRegistry& handlers, std::string_view text, Block& top) {
+  Builder(root, handlers, text).run(top);
 }
 
 }  // namespace layout
 
 void ReadLayout(TComponent& root, const THandlerRegistry& handlers, std::string_view text) {
-  std::unique_ptr<layout::Block> top = layout::parse(text);
-  layout::build(root, handlers, *top);
+  layout::Block top = layout::parse(text);
+  layout::build(root, handlers, text, top);
 }
 
 }  // namespace mirx

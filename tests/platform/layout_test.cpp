@@ -2,6 +2,7 @@
 #include "platform/Layout.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <climits>
 #include <cstdint>
@@ -742,6 +743,143 @@ TEST_F(LayoutTest, SizesAndComponentCountsKeepToTheLimits) {
     EXPECT_EQ(root.ComponentCount(), 0);
     EXPECT_EQ(gLive, live);
     EXPECT_EQ(root.Width(), 0) << "the root's own properties were not written";
+  }
+}
+
+// The sum of the areas is over the controls the layout creates: the root's own size counts
+// only against the limits of one control, and the error names the block of the control that
+// takes the sum past the limit, nested or not.
+TEST_F(LayoutTest, AreaSumCountsTheCreatedControlsAndNamesTheOneThatPassesIt) {
+  const std::string side = std::to_string(kMaxControlExtent);
+  const std::string half = std::to_string(kMaxSurfacePixels / kMaxControlExtent / 2);
+  const std::string halfWheel = "TMirxRotationBtn { Width = " + side + " Height = " + half + " }\n";
+  struct Case {
+    const char* what;
+    int rootWidth, rootHeight;  // the root's size before the layout is read
+    std::string text;
+    int errorLine;  // 0: accepted
+    int errorColumn = 3;
+  };
+  const std::vector<Case> cases = {
+      {"a wheel of the largest area on a form of the usual size", 320, 240,
+       "Main : TTestForm {\n  W : TMirxRotationBtn { Width = " + side +
+           " Height = " + std::to_string(kMaxSurfacePixels / kMaxControlExtent) + " }\n}\n",
+       0},
+      {"a form of the largest area that the text gives, and its controls", 0, 0,
+       "Main : TTestForm {\n  Width = " + side +
+           "\n  Height = " + std::to_string(kMaxSurfacePixels / kMaxControlExtent) + "\n  " +
+           halfWheel + "  " + halfWheel + "}\n",
+       0},
+      {"one pixel past the sum, in the third wheel", 320, 240,
+       "Main : TTestForm {\n  " + halfWheel + "  " + halfWheel +
+           "  TMirxRotationBtn { Width = 1 Height = 1 }\n}\n",
+       4},
+      {"the sum passed by a panel, whose block ends after its children", 320, 240,
+       "Main : TTestForm {\n  " + halfWheel +
+           "  P : TTestPanel {\n    TTestLabel { Width = 1 Height = 1 }\n    Width = " + side +
+           "\n    Height = " + half + "\n  }\n}\n",
+       3},
+      {"the sum passed by a control inside a panel", 320, 240,
+       "Main : TTestForm {\n  " + halfWheel + "  " + halfWheel +
+           "  P : TTestPanel { Width = 0 Height = 0\n    TTestLabel { Width = 1 Height = 1 }\n"
+           "  }\n}\n",
+       5, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TTestForm root(nullptr);
+    root.SetBounds(0, 0, c.rootWidth, c.rootHeight);
+    if (c.errorLine == 0) {
+      EXPECT_NO_THROW(ReadLayout(root, handlers, c.text));
+      EXPECT_GT(root.ComponentCount(), 0);
+      continue;
+    }
+    try {
+      ReadLayout(root, handlers, c.text);
+      ADD_FAILURE() << "accepted";
+    } catch (const ELayoutError& e) {
+      EXPECT_EQ(e.line(), c.errorLine) << e.what();
+      EXPECT_EQ(e.column(), c.errorColumn) << e.what();
+      EXPECT_NE(std::string(e.what()).find("cover more than"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(root.ComponentCount(), 0);
+  }
+}
+
+// The component limit is met while the text is read: the first block past it is refused,
+// whatever the text holds after it.
+TEST_F(LayoutTest, TheComponentLimitIsMetWhileReading) {
+  std::string text = "Main : TTestForm {\n";
+  for (int i = 0; i <= kLayoutMaxComponents; ++i) text += "  TTestLabel {}\n";
+  text += "  this is not a layout\n}\n";
+  TTestForm root(nullptr);
+  try {
+    ReadLayout(root, handlers, text);
+    ADD_FAILURE() << "accepted";
+  } catch (const ELayoutError& e) {
+    EXPECT_EQ(e.line(), kLayoutMaxComponents + 2) << e.what();
+    EXPECT_NE(std::string(e.what()).find("more than 10000 components"), std::string::npos)
+        << e.what();
+  }
+  EXPECT_EQ(root.ComponentCount(), 0);
+}
+
+// A component whose published Sample property, when set, notes how much of the heap is in
+// use; the layout reader sets it while it holds what it has read of the text.
+class THeapProbe : public TComponent {
+ public:
+  using TComponent::TComponent;
+  const char* ClassName() const override { return "THeapProbe"; }
+  static size_t inUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+  }
+  int Sample() const { return 0; }
+  void setSample(int) { sampled = inUse(); }
+  size_t sampled = 0;
+  const PropertyTable& publishedProperties() const override {
+    static const PropertyTable table = [] {
+      PropertyTable t(TComponent::classProperties());
+      t.add(intProp<THeapProbe>("Sample", 0, 1, &THeapProbe::Sample, &THeapProbe::setSample));
+      return t;
+    }();
+    return table;
+  }
+};
+
+// What the reader holds grows with the components, not with the text: a megabyte of
+// properties costs less than the text itself while the layout is built.
+TEST_F(LayoutTest, ReadingHoldsLessThanTheTextForManyProperties) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator keeps the heap apart from malloc's statistics";
+#endif
+  RegisterComponentClass<THeapProbe>("THeapProbe");
+  struct Case {
+    const char* what;
+    std::string item;
+  };
+  const Case cases[] = {
+      {"numbers", "Interval=1 "},
+      {"sets", "Options=[opA,opC]"},
+      {"strings", "Caption=\"ccc\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool onTheForm = c.item.starts_with("Caption");
+    std::string text = "Main : TTestForm {\n";
+    if (!onTheForm) text += "  TTestData {\n";
+    while (text.size() < (size_t{1} << 20)) text += c.item;
+    if (!onTheForm) text += "\n  }\n";
+    text += "  P : THeapProbe { Sample = 1 }\n}\n";
+    TTestForm root(nullptr);
+    const size_t before = THeapProbe::inUse();
+    ReadLayout(root, handlers, text);
+    auto* probe = dynamic_cast<THeapProbe*>(root.FindComponent("P"));
+    ASSERT_NE(probe, nullptr);
+    ASSERT_GT(probe->sampled, 0u);
+    const size_t held = probe->sampled > before ? probe->sampled - before : 0;
+    EXPECT_LT(held, text.size()) << "held " << held << " bytes for " << text.size()
+                                 << " bytes of text";
   }
 }
 
