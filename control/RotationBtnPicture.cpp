@@ -158,13 +158,38 @@ struct RowTargets {
   size_t bitmapStride;
   uint32_t* screen;
   size_t screenStride;
-  size_t bytes;  // of one row
+  size_t width;  // pixels of one row
+
+  // Rows up to this many pixels are copied here; longer ones by the library's memcpy.
+  static constexpr size_t kShortRow = 32;
+  using Quad = uint32_t __attribute__((vector_size(16)));
 
   template <bool kScreen>
   void put(int y, const uint32_t* source) const {
-    std::memcpy(bitmap + static_cast<size_t>(y) * bitmapStride, source, bytes);
-    if constexpr (kScreen)
-      std::memcpy(screen + static_cast<size_t>(y) * screenStride, source, bytes);
+    uint32_t* b = bitmap + static_cast<size_t>(y) * bitmapStride;
+    uint32_t* s = kScreen ? screen + static_cast<size_t>(y) * screenStride : nullptr;
+    if (width > kShortRow) {
+      std::memcpy(b, source, width * sizeof(uint32_t));
+      if constexpr (kScreen) std::memcpy(s, source, width * sizeof(uint32_t));
+      return;
+    }
+    // A short row goes in sixteen-byte pieces, each read once and stored to both, the last
+    // one overlapping the one before; below four pixels, pixel by pixel.
+    if (width < 4) {
+      for (size_t i = 0; i < width; ++i) {
+        b[i] = source[i];
+        if constexpr (kScreen) s[i] = source[i];
+      }
+      return;
+    }
+    const auto piece = [&](size_t i) {
+      Quad q;
+      std::memcpy(&q, source + i, sizeof q);
+      std::memcpy(b + i, &q, sizeof q);
+      if constexpr (kScreen) std::memcpy(s + i, &q, sizeof q);
+    };
+    for (size_t i = 0; i + 4 < width; i += 4) piece(i);
+    piece(width - 4);
   }
 };
 
@@ -235,7 +260,7 @@ bool TWheelPainter::compose(TBitmap& b, const TWheelLook& look, TCanvasRows scre
   b.Prepare();
   frame.Prepare();
   const RowTargets t{b.ScanLine(0), static_cast<size_t>(b.Stride()), screen.bits, screen.stride,
-                     static_cast<size_t>(W) * sizeof(uint32_t)};
+                     static_cast<size_t>(W)};
   const uint32_t* plain = frame.ScanLine(a);
   const size_t toNotched = static_cast<size_t>(frame.Stride());
   const auto& arcList = arcs ? arcs->arcs : kNoArcs;

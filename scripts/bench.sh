@@ -67,7 +67,7 @@ for label, path in zip(args[::2], args[1::2]):
     for b in json.load(open(path))["benchmarks"]:
         if b.get("run_type") == "iteration":
             runs.setdefault(b["run_name"], []).append(b)
-    for name, rs in runs.items():
+    for name, rs in sorted(runs.items()):
         unit = rs[0]["time_unit"]
         times = sorted(r["real_time"] for r in rs)
         line = (f"{label:<10} {name:<44} {statistics.median(times):>8.3f}{unit:>2} "
