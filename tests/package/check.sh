@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Installs the project into scratch prefixes and builds the consumers against the installed
 # package, a static install (the given build) and a shared one (built here with
-# BUILD_SHARED_LIBS=ON, the tests linked against it) side by side, each in one build of
+# BUILD_SHARED_LIBS=ON, the given build's tests checked against its exports) side by side,
+# each in one build of
 # tests/package: with CMake, with pkg-config (the shared one with the README's rpath remedy)
 # and a form made by uic through the installed Designer plugin, which loads from both. Every
 # program runs without LD_LIBRARY_PATH. Checks the shared libraries' SONAMEs and that they
@@ -56,12 +57,15 @@ static_install() {
   consumers "$scratch/static" static OFF
 }
 
-# The shared install, built anew. The tests are built too, not run: each one links only what
-# the shared libraries export, so an unmarked public function fails here.
+# The shared install, built anew (its demo, examples and Designer plugin linked against the
+# shared libraries). The tests must link against them too: every symbol of the layer that an
+# object of the given build's tests leaves undefined is exported by a shared library or
+# defined by another object the tests link that is not one of the package's libraries (the
+# demo's form, the gallery's, the tests' own), so an unmarked public function fails here.
 shared_install() {
   # No optimisation and no debug information: only what links and what is exported matter.
   cmake -S "$source_dir" -B "$scratch/shared-build" -G Ninja -DCMAKE_BUILD_TYPE= \
-    -DBUILD_SHARED_LIBS=ON -DMIRX_WARNINGS_AS_ERRORS=ON -DMIRX_TESTS=ON -DMIRX_BENCHMARKS=OFF >/dev/null
+    -DBUILD_SHARED_LIBS=ON -DMIRX_WARNINGS_AS_ERRORS=ON -DMIRX_TESTS=OFF -DMIRX_BENCHMARKS=OFF >/dev/null
   cmake --build "$scratch/shared-build" >"$scratch/shared-build.log" 2>&1 ||
     { tail -n 40 "$scratch/shared-build.log"; fail "the shared build failed"; }
   cmake --install "$scratch/shared-build" --prefix "$scratch/shared" >/dev/null
@@ -98,7 +102,25 @@ shared_install() {
   grep -q '^mirx::TForm::TForm(' <<<"$platform_api" || fail "libmirx_platform does not export TForm"
   grep -q '^mirx::layout::' <<<"$platform_api" && fail "libmirx_platform exports the layout reader's internals"
   grep -q '^mirx::TMirxRotationBtn::Redraw()' <<<"$(exported control)" || fail "libmirx_control does not export Redraw"
+  tests_link_against_exports
   consumers "$scratch/shared" shared ON
+}
+
+# The layer's symbols: demangled names of mirx:: or of a class's vtable or typeinfo in mirx::.
+layer_symbols() { sed -n 's/^[0-9a-f ]*[A-Za-z] //p' | grep -E '^([a-zA-Z ]+ for )?mirx::' | sort -u; }
+
+tests_link_against_exports() {
+  local tests=() others=() missing
+  mapfile -t tests < <(find "$build/tests" -name '*.o' -path '*/CMakeFiles/*' -not -path '*/package-scratch/*')
+  mapfile -t others < <(find "$build/demo" "$build/examples" -name '*.o' -path '*/CMakeFiles/*')
+  [[ ${#tests[@]} -gt 0 ]] || fail "no test objects in $build"
+  missing="$(comm -23 \
+    <(nm -C --undefined-only "${tests[@]}" 2>/dev/null | layer_symbols) \
+    <({ nm -DC --defined-only "$libdir"/libmirx_*.so
+        nm -C --defined-only --extern-only "${tests[@]}" "${others[@]}" 2>/dev/null; } | layer_symbols))"
+  [[ -z "$missing" ]] || fail "the tests use what the shared libraries do not export:
+$missing"
+  echo "-- shared: the ${#tests[@]} objects of the tests link against the exports"
 }
 
 # Both at once, each with its own log.
