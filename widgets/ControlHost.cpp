@@ -26,6 +26,20 @@ using backend::guarded;
 using backend::mouseButton;
 using backend::shiftState;
 
+namespace {
+
+// Where a device coordinate falls: the pixel edge nearest to it, as Qt's painter rounds the
+// edges of a widget's area in the backing store.
+int edge(double device) {
+  return static_cast<int>(std::clamp(std::floor(device + 0.5), -1e9, 1e9));
+}
+
+int floorToInt(double v) {
+  return static_cast<int>(std::clamp(std::floor(v), -1e9, 1e9));
+}
+
+}  // namespace
+
 // The root of the hosted control: a window-like control whose surface the widget shows.
 class ControlHost::Root final : public TWinControl {
  public:
@@ -36,10 +50,11 @@ class ControlHost::Root final : public TWinControl {
     if (painting_) return;
     // Device pixels to the logical pixels that cover them.
     const qreal s = host_.scale_;
-    const int left = static_cast<int>(std::floor(r.Left / s));
-    const int top = static_cast<int>(std::floor(r.Top / s));
-    const int right = static_cast<int>(std::ceil(r.Right / s));
-    const int bottom = static_cast<int>(std::ceil(r.Bottom / s));
+    const QPointF d = host_.shift_;
+    const int left = floorToInt((r.Left - d.x()) / s);
+    const int top = floorToInt((r.Top - d.y()) / s);
+    const int right = static_cast<int>(std::ceil((r.Right - d.x()) / s));
+    const int bottom = static_cast<int>(std::ceil((r.Bottom - d.y()) / s));
     host_.widget_.update(QRect(left, top, right - left, bottom - top));
   }
   void invalidated() override {
@@ -47,6 +62,18 @@ class ControlHost::Root final : public TWinControl {
   }
 
   bool painting_ = false;
+
+ private:
+  ControlHost& host_;
+};
+
+// Marks the pointer event being routed for the span of the routing.
+class ControlHost::Routing {
+ public:
+  Routing(ControlHost& host, QPointF p) : host_(host) { host_.routed_ = p; }
+  ~Routing() { host_.routed_.reset(); }
+  Routing(const Routing&) = delete;
+  Routing& operator=(const Routing&) = delete;
 
  private:
   ControlHost& host_;
@@ -77,34 +104,46 @@ int ControlHost::toDevice(int logical, int cap) const {
 void ControlHost::setControl(TGraphicControl* control) {
   control_ = control;
   control_->setParent(root_.get());
-  scale_ = widget_.devicePixelRatioF();
-  fitSurface();
+  place(widget_.devicePixelRatioF(), geometricOrigin(widget_.devicePixelRatioF()));
 }
 
-void ControlHost::fitSurface() {
-  const int w = static_cast<int>(std::lround(widget_.width() * scale_));
-  const int h = static_cast<int>(std::lround(widget_.height() * scale_));
+QPointF ControlHost::geometricOrigin(qreal scale) const {
+  const QPoint at = widget_.isWindow() ? QPoint() : widget_.mapTo(widget_.window(), QPoint());
+  return QPointF(at) * scale;
+}
+
+bool ControlHost::place(qreal scale, QPointF origin) {
+  const int left = edge(origin.x()), top = edge(origin.y());
+  const int w = edge(origin.x() + widget_.width() * scale) - left;
+  const int h = edge(origin.y() + widget_.height() * scale) - top;
+  scale_ = scale;
+  shift_ = origin - QPointF(left, top);
+  if (!control_ || (w == control_->Width() && h == control_->Height())) return false;
   root_->SetBounds(0, 0, w, h);
   control_->SetBounds(0, 0, w, h);
+  return true;
 }
 
-void ControlHost::syncSurface() {
+void ControlHost::syncTo(qreal scale, QPointF origin) {
   if (!control_) return;
-  const qreal scale = widget_.devicePixelRatioF();
-  if (scale == scale_ && std::lround(widget_.width() * scale) == control_->Width() &&
-      std::lround(widget_.height() * scale) == control_->Height())
-    return;
-  scale_ = scale;
+  const qreal before = scale_;
+  bool changed = false;
+  guarded([&] { changed = place(scale, origin); });
+  if (!changed && scale == before) return;
   guarded([&] {
-    fitSurface();
     if (resized_) resized_();
   });
   widget_.update();
 }
 
+void ControlHost::syncSurface() {
+  const qreal scale = widget_.devicePixelRatioF();
+  syncTo(scale, geometricOrigin(scale));
+}
+
 TPoint ControlHost::toSurface(QPointF p) const {
-  int x = static_cast<int>(std::floor(p.x() * scale_));
-  int y = static_cast<int>(std::floor(p.y() * scale_));
+  int x = floorToInt(p.x() * scale_ + shift_.x());
+  int y = floorToInt(p.y() * scale_ + shift_.y());
   const bool inside =
       p.x() >= 0 && p.y() >= 0 && p.x() < widget_.width() && p.y() < widget_.height();
   const TBitmap& s = root_->Surface();
@@ -127,7 +166,18 @@ void ControlHost::updateCursor() {
 }
 
 void ControlHost::paintEvent(QPaintEvent* e) {
-  syncSurface();
+  QPainter painter(&widget_);
+  // The painter knows where the widget's logical origin falls in device pixels; the surface
+  // covers exactly the device pixels whose edges it rounds to. A painter that also scales or
+  // turns (a widget rendered into a scaled picture) gets the surface at its ratio.
+  const QTransform d = painter.deviceTransform();
+  const qreal scale = widget_.devicePixelRatioF();
+  const bool exact = d.type() <= QTransform::TxScale && d.m11() > 0 &&
+                     qFuzzyCompare(d.m11(), scale) && qFuzzyCompare(d.m22(), scale);
+  if (exact)
+    syncTo(scale, QPointF(d.dx(), d.dy()));
+  else
+    syncSurface();
   root_->painting_ = true;
   guarded([&] { root_->ProcessPaints(); });
   root_->painting_ = false;
@@ -135,10 +185,16 @@ void ControlHost::paintEvent(QPaintEvent* e) {
   if (bits.Width() <= 0 || bits.Height() <= 0) return;
   QImage image(reinterpret_cast<const uchar*>(bits.ScanLine(0)), bits.Width(), bits.Height(),
                bits.Stride() * 4, QImage::Format_RGB32);
-  image.setDevicePixelRatio(scale_);
-  QPainter painter(&widget_);
   painter.setClipRegion(e->region());
-  painter.drawImage(QPointF(0, 0), image);
+  if (exact) {
+    // One surface pixel on one device pixel, from the edge the widget's area starts at.
+    const QPointF at = QPointF(d.dx(), d.dy()) - shift_;
+    painter.setWorldTransform(QTransform::fromTranslate(at.x(), at.y()) * d.inverted());
+    painter.drawImage(QPoint(0, 0), image);
+  } else {
+    image.setDevicePixelRatio(scale_);
+    painter.drawImage(QPointF(0, 0), image);
+  }
 }
 
 void ControlHost::resizeEvent(QResizeEvent*) {
@@ -149,7 +205,10 @@ void ControlHost::press(QMouseEvent& e, TShiftState extra) {
   const std::optional<TMouseButton> b = mouseButton(e.button());
   if (!b || !control_) return;
   const TPoint p = toSurface(e.position());
-  guarded([&] { root_->MouseDownAt(*b, shiftState(e) | extra, p.X, p.Y); });
+  {
+    const Routing routing(*this, e.position());
+    guarded([&] { root_->MouseDownAt(*b, shiftState(e) | extra, p.X, p.Y); });
+  }
   updateCursor();
 }
 
@@ -164,7 +223,10 @@ void ControlHost::mouseDoubleClickEvent(QMouseEvent* e) {
 void ControlHost::mouseMoveEvent(QMouseEvent* e) {
   if (!control_) return;
   const TPoint p = toSurface(e->position());
-  guarded([&] { root_->MouseMoveAt(shiftState(*e), p.X, p.Y); });
+  {
+    const Routing routing(*this, e->position());
+    guarded([&] { root_->MouseMoveAt(shiftState(*e), p.X, p.Y); });
+  }
   // Qt holds back enter and leave while a button is down; the layer wants them at once.
   guarded([&] { Input().CheckMouseEnterLeave(root_.get(), p); });
   updateCursor();
@@ -174,7 +236,10 @@ void ControlHost::mouseReleaseEvent(QMouseEvent* e) {
   const std::optional<TMouseButton> b = mouseButton(e->button());
   if (!b || !control_) return;
   const TPoint p = toSurface(e->position());
-  guarded([&] { root_->MouseUpAt(*b, shiftState(*e), p.X, p.Y); });
+  {
+    const Routing routing(*this, e->position());
+    guarded([&] { root_->MouseUpAt(*b, shiftState(*e), p.X, p.Y); });
+  }
   guarded([&] {
     const bool inside = widget_.rect().contains(e->position().toPoint());
     Input().CheckMouseEnterLeave(root_.get(), inside ? std::optional<TPoint>(p) : std::nullopt);

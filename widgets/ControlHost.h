@@ -5,6 +5,7 @@
 #include <QPointF>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "mirx/WidgetsExport.h"
 #include "platform/Controls.h"
@@ -24,11 +25,13 @@ namespace mirx {
 // QAbstractSlider, ...). The widget owns the host, usually as a member, and forwards its events
 // to the host's entries of the same names; the host is no QObject and adds no base class.
 //
-// The hosted control fills the widget. It lives on an in-memory surface of the widget's size
-// in device pixels (logical size times the device pixel ratio, rounded), so the control draws
-// every device pixel itself and the surface is shown at that ratio, one surface pixel per
-// device pixel. When the ratio changes (the window moved to another screen, or the scale
-// factor changed) the surface is rebuilt and the resize handler runs before the next paint.
+// The hosted control fills the widget. It lives on an in-memory surface that covers exactly the
+// device pixels Qt gives the widget: the widget's edges in its window times the device pixel
+// ratio, each rounded to the nearest pixel edge (so at 1.25 a widget 217 pixels wide is 271 or
+// 272 device pixels wide, by where it lies). The control draws every device pixel itself and
+// the surface is shown one surface pixel per device pixel. When the ratio changes (the window moved
+// to another screen, or the scale factor changed) the surface is rebuilt and the resize handler
+// runs before the next paint.
 //
 // Pointer input is routed through the layer's rules (capture for the left button, enter and
 // leave, cancel when the window loses activation), in device pixels. Moves while no button is
@@ -73,6 +76,11 @@ class MIRX_WIDGETS_EXPORT ControlHost {
   // Converts a logical point of the widget to device pixels of the surface. A point inside the
   // widget always lands inside the surface.
   TPoint toSurface(QPointF p) const;
+  // While the host routes a Qt pointer event to the control (its MouseDown, MouseMove and
+  // MouseUp run inside), the event's logical point in the widget, unrounded: a control that
+  // measures drags in finer units than device pixels takes its own from it, so a fraction of a
+  // device pixel is never rounded away twice. None at other times.
+  const std::optional<QPointF>& routedPoint() const { return routed_; }
   // Ends a left-button drag through the layer's cancel path when the control holds the capture.
   void cancelPointer();
   // Checks the ratio and resizes the surface and control when it or the widget size changed.
@@ -100,9 +108,15 @@ class MIRX_WIDGETS_EXPORT ControlHost {
 
  private:
   class Root;
+  class Routing;
   void press(QMouseEvent& e, TShiftState extra);
-  // Sizes the surface and the control to the widget at the current ratio.
-  void fitSurface();
+  // Where the widget's logical origin falls in device pixels of its window, by its geometry.
+  QPointF geometricOrigin(qreal scale) const;
+  // Sizes the surface and the control to the device pixels that the widget covers at scale
+  // when its logical origin falls on device point origin; true when the size changed.
+  bool place(qreal scale, QPointF origin);
+  // place, then the resize handler and a repaint when the size or the ratio changed.
+  void syncTo(qreal scale, QPointF origin);
   void updateCursor();
 
   QWidget& widget_;
@@ -110,6 +124,10 @@ class MIRX_WIDGETS_EXPORT ControlHost {
   TGraphicControl* control_ = nullptr;
   std::function<void()> resized_;
   qreal scale_ = 1;
+  // The device point of the widget's logical origin, less the surface's pixel (0, 0): each
+  // coordinate in [-0.5, 0.5).
+  QPointF shift_;
+  std::optional<QPointF> routed_;
 };
 
 }  // namespace mirx

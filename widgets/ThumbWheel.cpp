@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <limits>
 #include <numeric>
+#include <optional>
 
 #include "control/mirxRotationBtn.h"
 #include "platform/Accessibility.h"
@@ -82,20 +83,26 @@ constexpr uint8_t kControlMaximum = 255;
 }  // namespace
 
 // The hosted wheel. Pointer coordinates reach it in device pixels; it measures its drag in
-// its own units, dragScale of them to a device pixel, so that pixelratio units take
-// pixelRatio logical pixels of pointer movement. Its turns go to the widget's value model.
+// its own units, unitsPerLogical of them to a logical pixel, so that pixelratio units take
+// pixelRatio logical pixels of pointer movement. The units come from the exact logical point
+// of the pointer event that the host is routing, so no part of a device pixel is rounded away
+// on the way; dragScale (units per device pixel) converts device pixels otherwise. Its turns go
+// to the widget's value model.
 class ThumbWheel::Control final : public TMirxRotationBtn {
  public:
   explicit Control(ThumbWheel& owner) : TMirxRotationBtn(nullptr), owner_(owner) {}
 
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override {
-    TMirxRotationBtn::MouseDown(button, shift, scaled(x), scaled(y));
+    const TPoint u = units(x, y);
+    TMirxRotationBtn::MouseDown(button, shift, u.X, u.Y);
   }
   void MouseMove(TShiftState shift, int x, int y) override {
-    TMirxRotationBtn::MouseMove(shift, scaled(x), scaled(y));
+    const TPoint u = units(x, y);
+    TMirxRotationBtn::MouseMove(shift, u.X, u.Y);
   }
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override {
-    TMirxRotationBtn::MouseUp(button, shift, scaled(x), scaled(y));
+    const TPoint u = units(x, y);
+    TMirxRotationBtn::MouseUp(button, shift, u.X, u.Y);
   }
   // Drags and touchpad pixels, scaled by the modifiers: the widget's model takes them.
   void TurnBy(int32_t pixels) override { owner_.turnUnits(pixels); }
@@ -103,12 +110,17 @@ class ThumbWheel::Control final : public TMirxRotationBtn {
   void showOffset(int32_t target) { TMirxRotationBtn::TurnBy(target - FOffset()); }
 
   double dragScale = 1;
+  int unitsPerLogical = 1;
 
   void announceTo(TValueAnnouncer::Sink sink, void* context) { announcer().setSink(sink, context); }
 
  private:
-  int scaled(int v) const {
-    return dragScale == 1 ? v : static_cast<int>(std::floor(v * dragScale));
+  static int whole(double v) { return static_cast<int>(std::clamp(std::floor(v), -1e9, 1e9)); }
+  TPoint units(int x, int y) const {
+    if (const std::optional<QPointF>& p = owner_.host_.routedPoint())
+      return {whole(p->x() * unitsPerLogical), whole(p->y() * unitsPerLogical)};
+    if (dragScale == 1) return {x, y};
+    return {whole(x * dragScale), whole(y * dragScale)};
   }
   ThumbWheel& owner_;
 };
@@ -515,6 +527,7 @@ void ThumbWheel::applyDeviceLengths() {
   const TNotchScale scale{static_cast<uint16_t>(unit.num), static_cast<uint16_t>(unit.den),
                           static_cast<int16_t>(std::min(width, 32767))};
   control_->dragScale = m / deviceScale();
+  control_->unitsPerLogical = m;
   if (control_->notchScale() != scale) control_->setNotchScale(scale);
   if (control_->notchwidth() != notch) control_->setNotchwidth(static_cast<uint8_t>(notch));
   if (control_->notchSpacing() != spacing) control_->setNotchSpacing(static_cast<uint8_t>(spacing));

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPalette>
 #include <QScreen>
 #include <QTest>
 #include <QWheelEvent>
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "control/mirxRotationBtn.h"
@@ -319,6 +321,135 @@ TEST_F(ScaleTest, TouchpadDeltasAtTheEndsOfTheirRangeTurnToTheEnd) {
       EXPECT_TRUE(send({r.position == 100 ? 3 : -3, 0}, false));
       EXPECT_NEAR(w.position(), r.position, 1);
     }
+  }
+}
+
+// A drag of pixelRatio logical pixels turns exactly one position from every start point: the
+// fraction of a device pixel where a logical point falls is carried, not rounded off once by
+// the host and again by the wheel's drag units. A Ctrl drag, ten times coarser, of 3 pixels
+// turns 3 positions. Each drag ends exactly on a step, where a unit short shows.
+TEST_F(ScaleTest, ADragOfPixelRatioTurnsOnePositionFromEveryStartPoint) {
+  for (const Qt::Orientation o : {Qt::Horizontal, Qt::Vertical}) {
+    const bool horizontal = o == Qt::Horizontal;
+    SCOPED_TRACE(horizontal ? "horizontal" : "vertical");
+    ThumbWheel w(o);
+    w.setMaximum(100);
+    w.setPixelRatio(10);
+    w.resize(horizontal ? QSize(300, 40) : QSize(40, 300));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QWindow* win = w.windowHandle();
+    // Forward is right for a horizontal wheel and up for a vertical one.
+    auto at = [&](int along) {
+      return horizontal ? QPoint(150 - 100 + along, 20) : QPoint(20, 150 + 100 - along);
+    };
+    struct Drag {
+      Qt::KeyboardModifiers modifiers;
+      int pixels;
+      int positions;
+    };
+    for (const Drag d : {Drag{Qt::NoModifier, 10, 1}, Drag{Qt::NoModifier, 20, 2},
+                         Drag{Qt::ControlModifier, 3, 3}, Drag{Qt::ControlModifier, 1, 1}}) {
+      for (int s = 0; s < 20; ++s) {
+        SCOPED_TRACE("start " + std::to_string(s) + ", " + std::to_string(d.pixels) + " px" +
+                     (d.modifiers ? " with Ctrl" : ""));
+        w.setPosition(0);
+        QTest::mousePress(win, Qt::LeftButton, d.modifiers, at(s));
+        QTest::mouseEvent(QTest::MouseMove, win, Qt::NoButton, d.modifiers, at(s + d.pixels));
+        EXPECT_EQ(w.position(), d.positions);
+        QTest::mouseRelease(win, Qt::LeftButton, d.modifiers, at(s + d.pixels));
+      }
+    }
+  }
+}
+
+// The picture covers exactly the device pixels that Qt gives the widget, which depend on where
+// it lies in its window as well as on its size (at 1.25, 217 logical pixels are 271 or 272
+// device pixels), with bevel rings of the same width on all four sides. The device rectangle
+// is where a plain filled QWidget of the same geometry paints.
+TEST_F(ScaleTest, PictureCoversTheWidgetsDevicePixelsWithWholeRings) {
+  const QColor window(0xff, 0x00, 0xff), plain(0x00, 0xff, 0x00);
+  QWidget top;
+  top.setAutoFillBackground(true);
+  QPalette pal = top.palette();
+  pal.setColor(QPalette::Window, window);
+  top.setPalette(pal);
+  top.resize(960, 480);
+  struct Placed {
+    ThumbWheel* wheel;
+    QWidget* reference;
+  };
+  std::vector<Placed> placed;
+  // Reference widgets lie 240 logical pixels below their wheel: a whole number of device
+  // pixels at 1.25 and 1.5, so their rows round the same way.
+  constexpr int kBelow = 240;
+  for (int i = 0; i < 4; ++i) {
+    // Steps of 231 and 57 pixels put the wheels on every quarter and half of a pixel.
+    for (const Qt::Orientation o : {Qt::Horizontal, Qt::Vertical}) {
+      const bool horizontal = o == Qt::Horizontal;
+      const QRect g =
+          horizontal ? QRect(20 + i * 231, 17 + i, 217, 41) : QRect(20 + i * 57, 81 + i, 41, 131);
+      auto* wheel = new ThumbWheel(o, &top);
+      wheel->setFocusPolicy(Qt::NoFocus);
+      wheel->setBorderWidth(2 + (i & 1));
+      wheel->setGeometry(g);
+      auto* reference = new QWidget(&top);
+      reference->setAutoFillBackground(true);
+      QPalette rp = reference->palette();
+      rp.setColor(QPalette::Window, plain);
+      reference->setPalette(rp);
+      reference->setGeometry(g.translated(0, kBelow));
+      placed.push_back({wheel, reference});
+    }
+  }
+  top.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+  QApplication::processEvents();
+  // On a window system, what the screen shows; offscreen, the window as Qt paints it.
+  const QImage shot =
+      (QGuiApplication::platformName() == "xcb" ? top.screen()->grabWindow(top.winId()).toImage()
+                                                : top.grab().toImage())
+          .convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(shot.size(), QSize(static_cast<int>(std::lround(960 * scale)),
+                               static_cast<int>(std::lround(480 * scale))));
+  const int below = static_cast<int>(std::lround(kBelow * scale));
+  auto rgb = [&](int x, int y) { return shot.pixel(x, y) & 0xFFFFFFu; };
+  for (const Placed& p : placed) {
+    const QRect g = p.wheel->geometry();
+    SCOPED_TRACE("wheel at " + std::to_string(g.x()) + "," + std::to_string(g.y()) + " " +
+                 std::to_string(g.width()) + "x" + std::to_string(g.height()));
+    // The reference's device rectangle, moved up to the wheel.
+    const QPoint probe(static_cast<int>((g.center().x()) * scale),
+                       static_cast<int>((g.center().y() + kBelow) * scale));
+    ASSERT_EQ(rgb(probe.x(), probe.y()), rgbOf(plain));
+    int left = probe.x(), right = probe.x(), top_ = probe.y(), bottom = probe.y();
+    while (rgb(left - 1, probe.y()) == rgbOf(plain)) --left;
+    while (rgb(right + 1, probe.y()) == rgbOf(plain)) ++right;
+    while (rgb(probe.x(), top_ - 1) == rgbOf(plain)) --top_;
+    while (rgb(probe.x(), bottom + 1) == rgbOf(plain)) ++bottom;
+    top_ -= below;
+    bottom -= below;
+    const QRect device(QPoint(left, top_), QPoint(right, bottom));
+    EXPECT_EQ(p.wheel->surface().Width(), device.width());
+    EXPECT_EQ(p.wheel->surface().Height(), device.height());
+    // Outside it the window's colour, on all four sides.
+    const int midX = device.center().x(), midY = device.center().y();
+    EXPECT_EQ(rgb(device.left() - 1, midY), rgbOf(window)) << "left of the wheel";
+    EXPECT_EQ(rgb(device.right() + 1, midY), rgbOf(window)) << "right of the wheel";
+    EXPECT_EQ(rgb(midX, device.top() - 1), rgbOf(window)) << "above the wheel";
+    EXPECT_EQ(rgb(midX, device.bottom() + 1), rgbOf(window)) << "below the wheel";
+    // Inside it rings of the scaled bevel width, from the very edge.
+    const uint32_t b1 = rgbOf(p.wheel->borderColor1()), b2 = rgbOf(p.wheel->borderColor2());
+    auto run = [&](int x, int y, int dx, int dy, uint32_t colour) {
+      int n = 0;
+      for (; device.contains(x, y) && rgb(x, y) == colour; x += dx, y += dy) ++n;
+      return n;
+    };
+    const int ring = toDevice(p.wheel->borderWidth(), scale);
+    EXPECT_EQ(run(device.left(), midY, 1, 0, b1), ring) << "left ring";
+    EXPECT_EQ(run(midX, device.top(), 0, 1, b1), ring) << "top ring";
+    EXPECT_EQ(run(device.right(), midY, -1, 0, b2), ring) << "right ring";
+    EXPECT_EQ(run(midX, device.bottom(), 0, -1, b2), ring) << "bottom ring";
   }
 }
 
