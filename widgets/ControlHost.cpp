@@ -67,18 +67,6 @@ class ControlHost::Root final : public TWinControl {
   ControlHost& host_;
 };
 
-// Marks the pointer event being routed for the span of the routing.
-class ControlHost::Routing {
- public:
-  Routing(ControlHost& host, QPointF p) : host_(host) { host_.routed_ = p; }
-  ~Routing() { host_.routed_.reset(); }
-  Routing(const Routing&) = delete;
-  Routing& operator=(const Routing&) = delete;
-
- private:
-  ControlHost& host_;
-};
-
 ControlHost::ControlHost(QWidget& widget) : widget_(widget), root_(std::make_unique<Root>(*this)) {
   // Every pixel comes from the surface.
   widget_.setAttribute(Qt::WA_OpaquePaintEvent);
@@ -124,21 +112,23 @@ bool ControlHost::place(qreal scale, QPointF origin) {
   return true;
 }
 
-void ControlHost::syncTo(qreal scale, QPointF origin) {
-  if (!control_) return;
+bool ControlHost::syncTo(qreal scale, QPointF origin) {
+  if (!control_) return true;
   const qreal before = scale_;
   bool changed = false;
-  guarded([&] { changed = place(scale, origin); });
-  if (!changed && scale == before) return;
-  guarded([&] {
-    if (resized_) resized_();
-  });
+  if (!run([&] { changed = place(scale, origin); })) return false;
+  if (!changed && scale == before) return true;
+  if (!run([&] {
+        if (resized_) resized_();
+      }))
+    return false;
   widget_.update();
+  return true;
 }
 
-void ControlHost::syncSurface() {
+bool ControlHost::syncSurface() {
   const qreal scale = widget_.devicePixelRatioF();
-  syncTo(scale, geometricOrigin(scale));
+  return syncTo(scale, geometricOrigin(scale));
 }
 
 TPoint ControlHost::toSurface(QPointF p) const {
@@ -154,9 +144,26 @@ TPoint ControlHost::toSurface(QPointF p) const {
   return {x, y};
 }
 
-void ControlHost::cancelPointer() {
-  if (!control_ || Input().CaptureControl() != control_) return;
-  guarded([&] { root_->CancelMode(); });
+bool ControlHost::cancelPointer() {
+  if (!control_ || Input().CaptureControl() != control_) return true;
+  return run([&] { root_->CancelMode(); });
+}
+
+template <class F>
+bool ControlHost::run(F&& f) {
+  const TFreeWatch watch(*root_);
+  guarded(f);
+  return !watch.freed();
+}
+
+template <class F>
+bool ControlHost::route(QPointF at, F&& f) {
+  routed_ = at;
+  const TFreeWatch watch(*root_);
+  guarded(f);
+  if (watch.freed()) return false;
+  routed_.reset();
+  return true;
 }
 
 void ControlHost::updateCursor() {
@@ -165,7 +172,7 @@ void ControlHost::updateCursor() {
   if (widget_.cursor().shape() != shape) widget_.setCursor(shape);
 }
 
-void ControlHost::paintEvent(QPaintEvent* e) {
+bool ControlHost::paintEvent(QPaintEvent* e) {
   QPainter painter(&widget_);
   // The painter knows where the widget's logical origin falls in device pixels; the surface
   // covers exactly the device pixels whose edges it rounds to. A painter that also scales or
@@ -174,15 +181,12 @@ void ControlHost::paintEvent(QPaintEvent* e) {
   const qreal scale = widget_.devicePixelRatioF();
   const bool exact = d.type() <= QTransform::TxScale && d.m11() > 0 &&
                      qFuzzyCompare(d.m11(), scale) && qFuzzyCompare(d.m22(), scale);
-  if (exact)
-    syncTo(scale, QPointF(d.dx(), d.dy()));
-  else
-    syncSurface();
+  if (!(exact ? syncTo(scale, QPointF(d.dx(), d.dy())) : syncSurface())) return false;
   root_->painting_ = true;
-  guarded([&] { root_->ProcessPaints(); });
+  if (!run([&] { root_->ProcessPaints(); })) return false;
   root_->painting_ = false;
   TBitmap& bits = root_->Surface();
-  if (bits.Width() <= 0 || bits.Height() <= 0) return;
+  if (bits.Width() <= 0 || bits.Height() <= 0) return true;
   QImage image(reinterpret_cast<const uchar*>(bits.ScanLine(0)), bits.Width(), bits.Height(),
                bits.Stride() * 4, QImage::Format_RGB32);
   painter.setClipRegion(e->region());
@@ -195,104 +199,131 @@ void ControlHost::paintEvent(QPaintEvent* e) {
     image.setDevicePixelRatio(scale_);
     painter.drawImage(QPointF(0, 0), image);
   }
+  return true;
 }
 
-void ControlHost::resizeEvent(QResizeEvent*) {
-  syncSurface();
+bool ControlHost::resizeEvent(QResizeEvent*) {
+  return syncSurface();
 }
 
-void ControlHost::press(QMouseEvent& e, TShiftState extra) {
+bool ControlHost::press(QMouseEvent& e, TShiftState extra) {
   const std::optional<TMouseButton> b = mouseButton(e.button());
-  if (!b || !control_) return;
+  if (!b || !control_) return true;
   const TPoint p = toSurface(e.position());
-  {
-    const Routing routing(*this, e.position());
-    guarded([&] { root_->MouseDownAt(*b, shiftState(e) | extra, p.X, p.Y); });
-  }
+  if (!route(e.position(), [&] { root_->MouseDownAt(*b, shiftState(e) | extra, p.X, p.Y); }))
+    return false;
   updateCursor();
+  return true;
 }
 
-void ControlHost::mousePressEvent(QMouseEvent* e) {
-  press(*e, 0);
+bool ControlHost::mousePressEvent(QMouseEvent* e) {
+  return press(*e, 0);
 }
 
-void ControlHost::mouseDoubleClickEvent(QMouseEvent* e) {
-  press(*e, ssDouble);
+bool ControlHost::mouseDoubleClickEvent(QMouseEvent* e) {
+  return press(*e, ssDouble);
 }
 
-void ControlHost::mouseMoveEvent(QMouseEvent* e) {
-  if (!control_) return;
+bool ControlHost::mouseMoveEvent(QMouseEvent* e) {
+  if (!control_) return true;
   const TPoint p = toSurface(e->position());
-  {
-    const Routing routing(*this, e->position());
-    guarded([&] { root_->MouseMoveAt(shiftState(*e), p.X, p.Y); });
-  }
+  pointer_ = e->position();
+  if (!route(e->position(), [&] { root_->MouseMoveAt(shiftState(*e), p.X, p.Y); })) return false;
   // Qt holds back enter and leave while a button is down; the layer wants them at once.
-  guarded([&] { Input().CheckMouseEnterLeave(root_.get(), p); });
+  if (!run([&] { Input().CheckMouseEnterLeave(root_.get(), p); })) return false;
   updateCursor();
+  return true;
 }
 
-void ControlHost::mouseReleaseEvent(QMouseEvent* e) {
+bool ControlHost::mouseReleaseEvent(QMouseEvent* e) {
   const std::optional<TMouseButton> b = mouseButton(e->button());
-  if (!b || !control_) return;
+  if (!b || !control_) return true;
   const TPoint p = toSurface(e->position());
-  {
-    const Routing routing(*this, e->position());
-    guarded([&] { root_->MouseUpAt(*b, shiftState(*e), p.X, p.Y); });
-  }
-  guarded([&] {
-    const bool inside = widget_.rect().contains(e->position().toPoint());
+  const bool inside = widget_.rect().contains(e->position().toPoint());
+  if (!route(e->position(), [&] { root_->MouseUpAt(*b, shiftState(*e), p.X, p.Y); })) return false;
+  return run([&] {
     Input().CheckMouseEnterLeave(root_.get(), inside ? std::optional<TPoint>(p) : std::nullopt);
   });
 }
 
-void ControlHost::enterEvent(QEnterEvent* e) {
-  const TPoint p = toSurface(e->position());
-  guarded([&] { Input().CheckMouseEnterLeave(root_.get(), p); });
-  updateCursor();
+// Qt goes on with the widget after its enter, leave and hide events (it sends the move that
+// entered it, enters the widget under the pointer next, hides the widget's children), so the
+// layer's work for them, whose handlers may delete the widget, runs once they are done: the
+// check of enter and leave by the pointer and the visibility, and the end of a drag of a
+// hidden widget. A move or a release checks enter and leave at once, as before.
+bool ControlHost::enterEvent(QEnterEvent* e) {
+  pointer_ = e->position();
+  checkPointerLater();
+  return true;
 }
 
-void ControlHost::leaveEvent(QEvent*) {
+bool ControlHost::leaveEvent(QEvent*) {
+  checkPointerLater();
+  return true;
+}
+
+bool ControlHost::hideEvent(QHideEvent*) {
+  checkPointerLater();
+  return true;
+}
+
+void ControlHost::checkPointerLater() {
+  if (checkPending_) return;
+  checkPending_ = true;
+  // Queued to the widget: dropped when the widget goes first.
+  QMetaObject::invokeMethod(
+      &widget_, [this] { checkPointer(); }, Qt::QueuedConnection);
+}
+
+void ControlHost::checkPointer() {
+  checkPending_ = false;
+  if (!control_) return;
+  if (!widget_.isVisible()) {
+    if (!cancelPointer()) return;
+    if (Input().MouseControl() == control_)
+      run([&] { Input().CheckMouseEnterLeave(root_.get(), std::nullopt); });
+    return;
+  }
+  if (widget_.underMouse()) {
+    const TPoint p = toSurface(pointer_);
+    if (!run([&] { Input().CheckMouseEnterLeave(root_.get(), p); })) return;
+    updateCursor();
+    return;
+  }
   // Another host may already have taken the pointer; then there is nothing to leave here.
   if (Input().MouseControl() && Input().MouseControl()->topWindow() != root_.get()) return;
-  guarded([&] { Input().CheckMouseEnterLeave(root_.get(), std::nullopt); });
+  run([&] { Input().CheckMouseEnterLeave(root_.get(), std::nullopt); });
 }
 
-void ControlHost::hideEvent(QHideEvent*) {
-  cancelPointer();
-  if (Input().MouseControl() == control_)
-    guarded([&] { Input().CheckMouseEnterLeave(root_.get(), std::nullopt); });
+bool ControlHost::focusInEvent(QFocusEvent*) {
+  if (!control_) return true;
+  return run([&] { Input().FocusArrived(control_); });
 }
 
-void ControlHost::focusInEvent(QFocusEvent*) {
-  if (control_) guarded([&] { Input().FocusArrived(control_); });
+bool ControlHost::focusOutEvent(QFocusEvent*) {
+  if (!control_ || Input().FocusedControl() != control_) return true;
+  return run([&] { Input().FocusArrived(nullptr); });
 }
 
-void ControlHost::focusOutEvent(QFocusEvent*) {
-  if (control_ && Input().FocusedControl() == control_)
-    guarded([&] { Input().FocusArrived(nullptr); });
+bool ControlHost::changeEvent(QEvent* e) {
+  if (e->type() == QEvent::EnabledChange && !widget_.isEnabled()) return cancelPointer();
+  return true;
 }
 
-void ControlHost::changeEvent(QEvent* e) {
-  if (e->type() == QEvent::EnabledChange && !widget_.isEnabled()) cancelPointer();
-}
-
-void ControlHost::event(QEvent* e) {
+bool ControlHost::event(QEvent* e) {
   switch (e->type()) {
     case QEvent::WindowDeactivate:
-      cancelPointer();
-      break;
+      return cancelPointer();
     case QEvent::ToolTipChange:
       if (control_) control_->setHint(widget_.toolTip().toStdString());
-      break;
+      return true;
     case QEvent::ScreenChangeInternal:
 #if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
     case QEvent::DevicePixelRatioChange:
 #endif
-      syncSurface();
-      break;
+      return syncSurface();
     default:
-      break;
+      return true;
   }
 }
 

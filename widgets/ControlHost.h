@@ -41,11 +41,23 @@ namespace mirx {
 // Forwarding, in a widget of class W deriving from Base:
 //   void W::paintEvent(QPaintEvent* e) { host_.paintEvent(e); }
 //   void W::mousePressEvent(QMouseEvent* e) { host_.mousePressEvent(e); }  // and the others
-//   void W::focusInEvent(QFocusEvent* e) { Base::focusInEvent(e); host_.focusInEvent(e); }
-//   bool W::event(QEvent* e) { host_.event(e); return Base::event(e); }
+//   void W::focusInEvent(QFocusEvent* e) {
+//     Base::focusInEvent(e);
+//     if (!host_.focusInEvent(e)) return;  // the widget is gone
+//     ...
+//   }
+//   bool W::event(QEvent* e) { return host_.event(e) ? Base::event(e) : true; }
 // The paint and mouse entries take the whole event: the widget does not pass those on to its
 // base class (QWidget's mouse handlers ignore the event, which would send it to the parent).
 // The others run after the base class's handler.
+//
+// The control's handlers may run code that deletes the widget, and the host with it (a slot of
+// a signal the widget emits from them, as QSlider allows). Every entry, and cancelPointer and
+// syncSurface, stops touching the host as soon as that happened and returns false; the widget
+// then touches nothing of itself either. They return true otherwise. Qt itself goes on with
+// the widget after its enter, leave and hide events, so the host does the layer's work for
+// those (enter and leave, a hidden widget's drag ending) once the event is done, from the
+// event loop.
 class MIRX_WIDGETS_EXPORT ControlHost {
  public:
   // Hosts on widget, which must outlive the host. Makes the widget paint every pixel itself
@@ -82,42 +94,52 @@ class MIRX_WIDGETS_EXPORT ControlHost {
   // device pixel is never rounded away twice. None at other times.
   const std::optional<QPointF>& routedPoint() const { return routed_; }
   // Ends a left-button drag through the layer's cancel path when the control holds the capture.
-  void cancelPointer();
+  bool cancelPointer();
   // Checks the ratio and resizes the surface and control when it or the widget size changed.
-  void syncSurface();
+  bool syncSurface();
 
   // ---- entries, one for each event handler of the widget ----
   // Draws the surface; the region of the event is painted, nothing else.
-  void paintEvent(QPaintEvent* e);
-  void resizeEvent(QResizeEvent* e);
-  void mousePressEvent(QMouseEvent* e);
-  void mouseDoubleClickEvent(QMouseEvent* e);
-  void mouseMoveEvent(QMouseEvent* e);
-  void mouseReleaseEvent(QMouseEvent* e);
-  void enterEvent(QEnterEvent* e);
-  void leaveEvent(QEvent* e);
-  void hideEvent(QHideEvent* e);
+  bool paintEvent(QPaintEvent* e);
+  bool resizeEvent(QResizeEvent* e);
+  bool mousePressEvent(QMouseEvent* e);
+  bool mouseDoubleClickEvent(QMouseEvent* e);
+  bool mouseMoveEvent(QMouseEvent* e);
+  bool mouseReleaseEvent(QMouseEvent* e);
+  bool enterEvent(QEnterEvent* e);
+  bool leaveEvent(QEvent* e);
+  bool hideEvent(QHideEvent* e);
   // The widget disabled ends a drag.
-  void changeEvent(QEvent* e);
-  void focusInEvent(QFocusEvent* e);
-  void focusOutEvent(QFocusEvent* e);
+  bool changeEvent(QEvent* e);
+  bool focusInEvent(QFocusEvent* e);
+  bool focusOutEvent(QFocusEvent* e);
   // From the widget's event(), for the events that have no handler of their own: the window's
   // deactivation (ends a drag), a tool tip change (the control's Hint), a change of screen or
   // device pixel ratio.
-  void event(QEvent* e);
+  bool event(QEvent* e);
 
  private:
   class Root;
-  class Routing;
-  void press(QMouseEvent& e, TShiftState extra);
+  // Runs f, a call into the layer, under guarded(); false when the host went meanwhile.
+  template <class F>
+  bool run(F&& f);
+  // run, with routedPoint() at while f routes a pointer event.
+  template <class F>
+  bool route(QPointF at, F&& f);
+  bool press(QMouseEvent& e, TShiftState extra);
   // Where the widget's logical origin falls in device pixels of its window, by its geometry.
   QPointF geometricOrigin(qreal scale) const;
   // Sizes the surface and the control to the device pixels that the widget covers at scale
   // when its logical origin falls on device point origin; true when the size changed.
   bool place(qreal scale, QPointF origin);
   // place, then the resize handler and a repaint when the size or the ratio changed.
-  void syncTo(qreal scale, QPointF origin);
+  bool syncTo(qreal scale, QPointF origin);
   void updateCursor();
+  // Runs checkPointer once the current event is done.
+  void checkPointerLater();
+  // Enter or leave by whether the pointer is over the widget; a hidden widget ends its drag
+  // and leaves.
+  void checkPointer();
 
   QWidget& widget_;
   std::unique_ptr<Root> root_;
@@ -128,6 +150,8 @@ class MIRX_WIDGETS_EXPORT ControlHost {
   // coordinate in [-0.5, 0.5).
   QPointF shift_;
   std::optional<QPointF> routed_;
+  QPointF pointer_;  // the last logical place of the pointer over the widget
+  bool checkPending_ = false;
 };
 
 }  // namespace mirx

@@ -266,7 +266,7 @@ void ThumbWheel::turnUnits(int64_t units) {
   if (isSliderDown() && dragging) {
     // As QSlider's drag: the position moves (sliderMoved), the value follows while tracking.
     setSliderPosition(model_.value());
-    if (isSliderDown()) announcer_->changed(true);
+    if (alive && isSliderDown()) announcer_->changed(true);
   } else {
     act(SliderMove, model_.value());
   }
@@ -643,7 +643,7 @@ void ThumbWheel::changeEvent(QEvent* e) {
 }
 
 bool ThumbWheel::event(QEvent* e) {
-  host_.event(e);
+  if (!host_.event(e)) return true;  // the wheel is gone
   const bool taken = QAbstractSlider::event(e);
   // Styles polish sliders as painting only part of themselves; the host paints every pixel.
   if (e->type() == QEvent::Polish) setAttribute(Qt::WA_OpaquePaintEvent);
@@ -777,14 +777,12 @@ bool ThumbWheel::turnByWheel(const QWheelEvent& e) {
 
 void ThumbWheel::focusInEvent(QFocusEvent* e) {
   QAbstractSlider::focusInEvent(e);
-  host_.focusInEvent(e);
-  watchWindow(true);
+  if (host_.focusInEvent(e)) watchWindow(true);
 }
 
 void ThumbWheel::focusOutEvent(QFocusEvent* e) {
   QAbstractSlider::focusOutEvent(e);
-  host_.focusOutEvent(e);
-  watchWindow(false);
+  if (host_.focusOutEvent(e)) watchWindow(false);
 }
 
 void ThumbWheel::watchWindow(bool on) {
@@ -847,7 +845,7 @@ void ThumbWheel::moveEvent(QMoveEvent* e) {
 
 void ThumbWheel::hideEvent(QHideEvent* e) {
   QAbstractSlider::hideEvent(e);
-  host_.hideEvent(e);
+  if (!host_.hideEvent(e)) return;
   stopFlywheel();
   readoutTimer_.stop();
   if (readout_) readout_->hide();
