@@ -10,12 +10,16 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPalette>
+#include <QRegion>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 #include "platform/Input.h"
+#include "platform/Limits.h"
 #include "platform/backend/Guard.h"
 #include "platform/qt/QtConvert.h"
 
@@ -102,8 +106,18 @@ QPointF ControlHost::geometricOrigin(qreal scale) const {
 
 bool ControlHost::place(qreal scale, QPointF origin) {
   const int left = edge(origin.x()), top = edge(origin.y());
-  const int w = edge(origin.x() + widget_.width() * scale) - left;
-  const int h = edge(origin.y() + widget_.height() * scale) - top;
+  int w = edge(origin.x() + widget_.width() * scale) - left;
+  int h = edge(origin.y() + widget_.height() * scale) - top;
+  // Within the layer's size limits: a widget larger than they allow in device pixels shows the
+  // part at its top left that fits, the longer side cut first, and its window colour beyond.
+  w = std::min(w, kMaxControlExtent);
+  h = std::min(h, kMaxControlExtent);
+  if (int64_t{w} * h > kMaxSurfacePixels) {
+    if (w >= h)
+      w = static_cast<int>(kMaxSurfacePixels / h);
+    else
+      h = static_cast<int>(kMaxSurfacePixels / w);
+  }
   scale_ = scale;
   shift_ = origin - QPointF(left, top);
   if (!control_ || (w == control_->Width() && h == control_->Height())) return false;
@@ -190,6 +204,13 @@ bool ControlHost::paintEvent(QPaintEvent* e) {
   QImage image(reinterpret_cast<const uchar*>(bits.ScanLine(0)), bits.Width(), bits.Height(),
                bits.Stride() * 4, QImage::Format_RGB32);
   painter.setClipRegion(e->region());
+  // Beyond a surface cut at the size limits, the window colour.
+  const QRectF covered(-shift_ / scale_, QSizeF(bits.Width(), bits.Height()) / scale_);
+  if (covered.right() < widget_.width() || covered.bottom() < widget_.height()) {
+    const QRegion rest =
+        QRegion(widget_.rect()) - QRegion(covered.toAlignedRect().adjusted(0, 0, -1, -1));
+    for (const QRect& r : rest) painter.fillRect(r, widget_.palette().window());
+  }
   if (exact) {
     // One surface pixel on one device pixel, from the edge the widget's area starts at.
     const QPointF at = QPointF(d.dx(), d.dy()) - shift_;

@@ -22,6 +22,7 @@
 
 #include "control/mirxRotationBtn.h"
 #include "platform/Input.h"
+#include "platform/backend/Guard.h"
 
 using namespace mirx;
 
@@ -287,6 +288,50 @@ TEST_F(ThumbWheelTest, SizeHintsFollowTheOrientation) {
   EXPECT_EQ(wheel->minimumSizeHint(), QSize(20, 12));
   EXPECT_EQ(wheel->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
   EXPECT_EQ(wheel->sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
+}
+
+int gErrors = 0;
+void countError(const std::exception&) {
+  ++gErrors;
+}
+
+// A wheel longer than the layer's surfaces may be shows the part that fits, from its top left,
+// and the window colour beyond, without an error at any resize or paint.
+TEST_F(ThumbWheelTest, AWheelBeyondTheSizeLimitsShowsThePartThatFits) {
+  gErrors = 0;
+  backend::setErrorHandler(&countError);
+  struct Row {
+    Qt::Orientation orientation;
+    QSize size;
+    QSize surface;
+  };
+  for (const Row r :
+       {Row{Qt::Horizontal, {20000, 6}, {16384, 6}}, Row{Qt::Vertical, {6, 20000}, {6, 16384}}}) {
+    SCOPED_TRACE(r.orientation == Qt::Horizontal ? "horizontal" : "vertical");
+    auto* big = new ThumbWheel(r.orientation, window.get());
+    big->setBackgroundColor(QColor(0x12, 0x34, 0x56));
+    QPalette pal = big->palette();
+    pal.setColor(QPalette::Window, QColor(0xfe, 0xdc, 0xba));
+    big->setPalette(pal);
+    big->setGeometry(QRect(QPoint(0, 200), QSize(300, 6)));
+    big->show();
+    big->resize(r.size);
+    const QImage g = grabOf(big);
+    EXPECT_EQ(QSize(big->surface().Width(), big->surface().Height()), r.surface);
+    const QPoint inside = r.orientation == Qt::Horizontal ? QPoint(16000, 3) : QPoint(3, 16000);
+    const QPoint beyond = r.orientation == Qt::Horizontal ? QPoint(16384, 3) : QPoint(3, 16384);
+    const QPoint far = r.orientation == Qt::Horizontal ? QPoint(19999, 3) : QPoint(3, 19999);
+    EXPECT_EQ(g.pixel(inside) & 0xFFFFFF, 0x123456u);
+    EXPECT_EQ(g.pixel(beyond) & 0xFFFFFF, 0xfedcbau);
+    EXPECT_EQ(g.pixel(far) & 0xFFFFFF, 0xfedcbau);
+    // Back to a size within the limits: the whole wheel again.
+    big->resize(300, 300);
+    grabOf(big);
+    EXPECT_EQ(big->surface().Width(), 300);
+    delete big;
+  }
+  backend::setErrorHandler(nullptr);
+  EXPECT_EQ(gErrors, 0);
 }
 
 TEST_F(ThumbWheelTest, ALayoutSizesTheWheelAndItsPicture) {
