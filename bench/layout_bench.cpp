@@ -48,6 +48,17 @@ std::string filledToTheLimit(const std::string& head, const std::string& line) {
       head, [&](int) { return line; }, kLayoutMaxText);
 }
 
+// 5000 AutoSize labels with captions of 3200 bytes, the text within the reader's limit.
+std::string longCaptions(bool distinct) {
+  std::string t = "F : TForm {\n";
+  const std::string caption(3200, 'W');
+  for (int i = 0; i < 5000; ++i) {
+    const std::string own = distinct ? (std::to_string(i) + caption).substr(0, 3200) : caption;
+    t += "  TLabel { Top = " + std::to_string(i % 200) + " Caption = \"" + own + "\" }\n";
+  }
+  return t + "}\n";
+}
+
 struct Case {
   const char* name;
   std::function<std::string()> text;
@@ -123,16 +134,9 @@ const std::vector<Case>& cases() {
                     kLayoutMaxText - 2) +
                 "}\n";
        }},
-      // Long captions, each measured for its size.
-      {"autosize_labels_3KB_captions_x5000",
-       [] {
-         std::string t = "F : TForm {\n";
-         const std::string caption(3200, 'W');
-         for (int i = 0; i < 5000; ++i)
-           t +=
-               "  TLabel { Top = " + std::to_string(i % 200) + " Caption = \"" + caption + "\" }\n";
-         return t + "}\n";
-       }},
+      // Long captions, each measured for its size: all the same, and each its own.
+      {"autosize_labels_3KB_captions_x5000", [] { return longCaptions(false); }},
+      {"autosize_labels_3KB_distinct_captions_x5000", [] { return longCaptions(true); }},
       // Accepted layouts at the limits.
       {"buttons_at_component_limit",
        [] {

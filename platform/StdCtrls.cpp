@@ -21,10 +21,22 @@ void TLabel::setAutoSize(bool v) {
 
 void TLabel::AdjustBounds() {
   if (!autoSize_) return;
-  TCanvas& canvas = Canvas();
-  canvas.Font().Assign(Font());
-  // An empty caption keeps the height of a line of text.
-  const TSize size = canvas.TextExtent(Caption().empty() ? std::string(" ") : Caption());
+  const TFont& font = Font();
+  Measured& m = measured_;
+  // The colour draws no differently wide.
+  if (!m.valid || m.fontName != font.Name() || m.fontHeight != font.Height() ||
+      m.fontStyle != font.Style() || m.fontCharset != font.Charset()) {
+    TCanvas& canvas = Canvas();
+    canvas.Font().Assign(font);
+    // An empty caption keeps the height of a line of text.
+    m.extent = canvas.TextExtent(Caption().empty() ? std::string(" ") : Caption());
+    m.fontName = font.Name();
+    m.fontHeight = font.Height();
+    m.fontStyle = font.Style();
+    m.fontCharset = font.Charset();
+    m.valid = true;
+  }
+  const TSize size = m.extent;
   // A caption wider or taller than a control may be is cut to the largest size allowed.
   const int h = std::min(size.cy, kMaxControlExtent);
   const int w = static_cast<int>(
@@ -46,6 +58,7 @@ void TLabel::Paint() {
 // part of the font arrive one by one, and measuring every font on the way would load fonts
 // that are never drawn.
 void TLabel::captionChanged() {
+  measured_.valid = false;
   if (!loading()) AdjustBounds();
   Invalidate();
 }

@@ -44,6 +44,16 @@ class MIRX_PLATFORM_EXPORT TLabel : public TGraphicControl {
 
  private:
   bool autoSize_ = true;
+  // The caption's extent in the font it was measured in, so that AdjustBounds measures each
+  // caption once for each font, however often it runs.
+  struct Measured {
+    bool valid = false;
+    std::string fontName;
+    int fontHeight = 0;
+    TFontStyles fontStyle = 0;
+    TFontCharset fontCharset = 0;
+    TSize extent;
+  } measured_;
 };
 
 // A push button: a native window of its own above the form's windowless controls, with

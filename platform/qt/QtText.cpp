@@ -106,9 +106,21 @@ QFont qtFont(const TFont& font) {
 
 TSize QtBackend::textExtent(const TFont& font, const std::string& text) {
   const FontEntry& e = resolve(font);
-  QFontMetrics m(e.font);
-  return {m.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<int>(text.size()))),
-          e.ascent + e.descent};
+  // The last text measured: labels of one caption in one font are shaped once.
+  struct Last {
+    uint64_t font = 0;
+    std::string text;
+    int advance = 0;
+  };
+  static Last* const last = new Last;
+  if (last->font != e.generation || last->text != text) {
+    QFontMetrics m(e.font);
+    last->advance =
+        m.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
+    last->font = e.generation;
+    last->text = text;
+  }
+  return {last->advance, e.ascent + e.descent};
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/Graphics.h"
+#include "platform/Layout.h"
 #include "platform/StdCtrls.h"
 
 using namespace mirx;
@@ -99,6 +100,45 @@ TEST(InstalledBackend, ReceivesTextAndMessageBoxes) {
   ShowMessage("hello");
   EXPECT_EQ(rec.calls, (std::vector<std::string>{"drawText ab at 2,3 clip 20x10", "textExtent abc",
                                                  "messageBox hello"}));
+}
+
+// An AutoSize label measures its caption once for each font, however many of the caption's
+// and font's properties a layout, the form's loading or the program go through.
+TEST(InstalledBackend, ALabelMeasuresEachCaptionOncePerFont) {
+  RecordingBackend rec;
+  backend::install(&rec);
+  struct Uninstall {
+    ~Uninstall() { backend::install(nullptr); }
+  } uninstall;
+  const auto measured = [&rec] {
+    int n = 0;
+    for (const std::string& c : rec.calls) n += c.starts_with("textExtent ") ? 1 : 0;
+    return n;
+  };
+  TForm form(nullptr);
+  ReadLayout(form, form.Handlers(),
+             "F : TForm {\n  L : TLabel {\n    Caption = \"first\"\n    Font.Name = \"Arial\"\n"
+             "    Font.Height = -12\n    Font.Style = [fsBold]\n    Font.Color = clRed\n"
+             "    AutoSize = true\n  }\n}\n");
+  form.Loaded();
+  auto* label = dynamic_cast<TLabel*>(form.FindComponent("L"));
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(measured(), 1) << "read and loaded";
+  EXPECT_EQ(label->Width(), 7 * 5);
+  label->Font().setColor(clBlue);
+  label->setAutoSize(false);
+  label->setAutoSize(true);
+  label->AdjustBounds();
+  EXPECT_EQ(measured(), 1) << "same caption, same font";
+  label->setCaption("second");
+  EXPECT_EQ(measured(), 2);
+  EXPECT_EQ(label->Width(), 7 * 6);
+  label->Font().setHeight(-20);
+  EXPECT_EQ(measured(), 3) << "a new font";
+  label->Font().setHeight(-12);
+  EXPECT_EQ(measured(), 4) << "the font of before, measured again";
+  label->setCaption("second");
+  EXPECT_EQ(measured(), 4) << "the caption it has";
 }
 
 }  // namespace
