@@ -26,13 +26,16 @@ struct Log {
   std::string text;
   void add(const std::string& s) { text += text.empty() ? s : " " + s; }
   void watch(QAbstractSlider* s) {
-    QObject::connect(s, &QAbstractSlider::valueChanged, [this](int v) { add("v" + n(v)); });
-    QObject::connect(s, &QAbstractSlider::sliderMoved, [this](int v) { add("m" + n(v)); });
+    QObject::connect(s, &QAbstractSlider::valueChanged,
+                     [this](int v) { add(std::string("v").append(n(v))); });
+    QObject::connect(s, &QAbstractSlider::sliderMoved,
+                     [this](int v) { add(std::string("m").append(n(v))); });
     QObject::connect(s, &QAbstractSlider::sliderPressed, [this] { add("p"); });
     QObject::connect(s, &QAbstractSlider::sliderReleased, [this] { add("r"); });
-    QObject::connect(s, &QAbstractSlider::actionTriggered, [this](int a) { add("a" + n(a)); });
+    QObject::connect(s, &QAbstractSlider::actionTriggered,
+                     [this](int a) { add(std::string("a").append(n(a))); });
     QObject::connect(s, &QAbstractSlider::rangeChanged,
-                     [this](int lo, int hi) { add("R" + n(lo) + "," + n(hi)); });
+                     [this](int lo, int hi) { add(std::string("R").append(n(lo)) + "," + n(hi)); });
   }
   static std::string n(int v) { return std::to_string(v); }
 };
