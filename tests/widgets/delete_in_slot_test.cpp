@@ -124,6 +124,9 @@ const Case kCases[] = {
     {"sliderReleased", "escape", [](Scene& s) { key(s, Qt::Key_Escape); release(s); }, dragBy15},
     {"turned", "endless drag", [](Scene& s) { press(s); moveBy(s, 15); moveBy(s, 30); release(s); }, [](Scene& s) { s.wheel->setEndless(true); }},
     {"turned", "endless key", [](Scene& s) { key(s, Qt::Key_Right); key(s, Qt::Key_Right); }, [](Scene& s) { s.wheel->setEndless(true); }},
+    {"turnedExactly", "endless drag", [](Scene& s) { press(s); moveBy(s, 15); moveBy(s, 30); release(s); }, [](Scene& s) { s.wheel->setEndless(true); }},
+    {"turnedExactly", "endless mouse wheel", [](Scene& s) { wheelNotch(s); wheelNotch(s); }, [](Scene& s) { s.wheel->setEndless(true); }},
+    {"valueChanged", "wrapping key", [](Scene& s) { key(s, Qt::Key_Left); key(s, Qt::Key_Left); }, [](Scene& s) { s.wheel->setWrapping(true); s.wheel->setValue(0); }},
     {"left", "wheel hidden", [](Scene& s) { s.wheel->hide(); }, [](Scene& s) { QTest::mouseMove(s.window, kMiddle); }},
 };
 // clang-format on
