@@ -5,6 +5,7 @@
 //   qt_event   a mouse move sent to the widget, then the update it asks for: host, routing,
 //              drag step, Redraw into the surface, paint of the surface into the backing store;
 //   redraw     the hosted control's Redraw alone (at 300 x 100 or 600 x 200 device pixels).
+// Each runs at value 50 of 0..100 and at INT_MAX - 50 of 0..INT_MAX.
 // Counters: moves/s, redraws/s, ratio (drag path over Redraw) and paints/move, which shows that
 // every move reached the backing store.
 #include <benchmark/benchmark.h>
@@ -14,6 +15,7 @@
 #include <QScreen>
 #include <QWindow>
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -73,16 +75,17 @@ void send(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button,
   QApplication::sendEvent(w, &e);
 }
 
-void BM_Drag(benchmark::State& state, int screen) {
+void BM_Drag(benchmark::State& state, int screen, int from) {
   Screens& s = screens();
   ThumbWheel* w = s.wheels[screen];
   if (w->devicePixelRatioF() != screen + 1) {
     state.SkipWithError("the window is not on a screen of the expected ratio");
     return;
   }
-  // Offsets of 2 and 3 logical pixels past position 50 by turns: every move steps and redraws,
-  // and positionChanged does not fire.
-  w->setPosition(50);
+  // Offsets of 2 and 3 logical pixels past the value `from` by turns: every move steps and
+  // redraws, and valueChanged does not fire. Near INT_MAX the range is the whole int range.
+  if (from > 100) w->setRange(0, INT_MAX);
+  w->setValue(from);
   const QPoint c(150, 50);
   send(w, QEvent::MouseButtonPress, c, Qt::LeftButton, Qt::LeftButton);
   const QPoint p0 = c + QPoint(2, 0), p1 = c + QPoint(3, 0);
@@ -110,7 +113,9 @@ void BM_Drag(benchmark::State& state, int screen) {
   }
   const long paints = s.counters[screen].paints - paintsBefore;
   send(w, QEvent::MouseButtonRelease, p0, Qt::LeftButton, Qt::NoButton);
-  if (w->position() != 50) state.SkipWithError("the drag left position 50's band");
+  const bool stayed = w->value() == from;
+  w->setRange(0, 100);
+  if (!stayed) state.SkipWithError("the drag left the value's band");
   state.SetItemsProcessed(moves);
   state.counters["moves/s"] = double(moves) / moveTime;
   state.counters["redraws/s"] = double(moves) / redrawTime;
@@ -120,7 +125,9 @@ void BM_Drag(benchmark::State& state, int screen) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_Drag, thumbwheel_300x100_ratio1, 0);
-BENCHMARK_CAPTURE(BM_Drag, thumbwheel_300x100_ratio2, 1);
+BENCHMARK_CAPTURE(BM_Drag, thumbwheel_300x100_ratio1, 0, 50);
+BENCHMARK_CAPTURE(BM_Drag, thumbwheel_300x100_ratio2, 1, 50);
+BENCHMARK_CAPTURE(BM_Drag, thumbwheel_300x100_ratio1_near_int_max, 0, INT_MAX - 50);
+BENCHMARK_CAPTURE(BM_Drag, thumbwheel_300x100_ratio2_near_int_max, 1, INT_MAX - 50);
 
 BENCHMARK_MAIN();
