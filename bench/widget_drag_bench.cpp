@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
-// The drag path of ThumbWheel, a 300 x 100 horizontal wheel, from a Qt mouse move to its pixels
-// in the window's backing store, beside the hosted control's Redraw alone in the same run. The
-// process runs on two offscreen screens, of device pixel ratio 1 and 2, with one window on each:
+// The drag path of ThumbWheel, from a Qt mouse move to its pixels in the window's backing store,
+// beside the hosted control's Redraw alone in the same run, for a 300 x 100 horizontal wheel
+// and 50 x 250 and 30 x 120 vertical ones. The process runs on two offscreen screens, of device
+// pixel ratio 1 and 2, with one window of each size on each:
 //   qt_event   a mouse move sent to the widget, then the update it asks for: host, routing,
 //              drag step, Redraw into the surface, paint of the surface into the backing store;
 //   redraw     the hosted control's Redraw alone (at 300 x 100 or 600 x 200 device pixels).
-// Each runs at value 50 of 0..100 and at INT_MAX - 50 of 0..INT_MAX.
+// Each runs at value 50 of 0..100, and the 300 x 100 wheel also at INT_MAX - 50 of 0..INT_MAX.
 // Counters: moves/s, redraws/s, ratio (drag path over Redraw) and paints/move, which shows that
 // every move reached the backing store.
 #include <benchmark/benchmark.h>
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -39,35 +41,39 @@ class PaintCounter : public QObject {
   }
 };
 
+struct Size {
+  Qt::Orientation orientation;
+  QSize size;
+};
+constexpr Size kSizes[] = {
+    {Qt::Horizontal, {300, 100}}, {Qt::Vertical, {50, 250}}, {Qt::Vertical, {30, 120}}};
+constexpr int kScreens = 2;
+constexpr int kCount = static_cast<int>(std::size(kSizes));
+
+// The windows, made once the application is there and gone before it.
 struct Screens {
   Screens() {
-    setenv("QT_QPA_PLATFORM", (std::string("offscreen:configfile=") + MIRX_TWO_SCREENS).c_str(), 1);
-    static int argc = 1;
-    static char name[] = "mirx_widget_drag_bench";
-    static char* argv[] = {name, nullptr};
-    app = std::make_unique<QApplication>(argc, argv);
-    for (int s = 0; s < 2; ++s) {
-      auto* w = new ThumbWheel(Qt::Horizontal);
-      w->setMaximum(100);
-      w->resize(300, 100);
-      w->winId();
-      w->windowHandle()->setScreen(QGuiApplication::screens().at(s));
-      w->move(QGuiApplication::screens().at(s)->geometry().topLeft() + QPoint(50, 50));
-      w->show();
-      w->installEventFilter(&counters[s]);
-      wheels[s] = w;
+    for (int s = 0; s < kScreens; ++s) {
+      for (int k = 0; k < kCount; ++k) {
+        auto w = std::make_unique<ThumbWheel>(kSizes[k].orientation);
+        w->setMaximum(100);
+        w->resize(kSizes[k].size);
+        w->winId();
+        QScreen* screen = QGuiApplication::screens().at(s);
+        w->windowHandle()->setScreen(screen);
+        w->move(screen->geometry().topLeft() + QPoint(50 + 320 * k, 50));
+        w->show();
+        w->installEventFilter(&counters[s][k]);
+        wheels[s][k] = std::move(w);
+      }
     }
     QApplication::processEvents();
   }
-  std::unique_ptr<QApplication> app;
-  ThumbWheel* wheels[2] = {};
-  PaintCounter counters[2];
+  std::unique_ptr<ThumbWheel> wheels[kScreens][kCount];
+  PaintCounter counters[kScreens][kCount];
 };
 
-Screens& screens() {
-  static Screens s;
-  return s;
-}
+Screens* gScreens = nullptr;
 
 void send(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button,
           Qt::MouseButtons buttons) {
@@ -75,27 +81,31 @@ void send(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button,
   QApplication::sendEvent(w, &e);
 }
 
-void BM_Drag(benchmark::State& state, int screen, int from) {
-  Screens& s = screens();
-  ThumbWheel* w = s.wheels[screen];
+void BM_Drag(benchmark::State& state, int screen, int size, int from) {
+  Screens& s = *gScreens;
+  ThumbWheel* w = s.wheels[screen][size].get();
   if (w->devicePixelRatioF() != screen + 1) {
     state.SkipWithError("the window is not on a screen of the expected ratio");
     return;
   }
-  // Offsets of 2 and 3 logical pixels past the value `from` by turns: every move steps and
-  // redraws, and valueChanged does not fire. Near INT_MAX the range is the whole int range.
+  // One and two logical pixels past the press, by turns, along the axis (right, or up), from
+  // the value `from`: every move steps and redraws, and valueChanged does not fire. Near
+  // INT_MAX the range is the whole int range. The drag goes back to the press before its
+  // release, so every repetition starts from the same place.
   if (from > 100) w->setRange(0, INT_MAX);
   w->setValue(from);
-  const QPoint c(150, 50);
+  const bool horizontal = kSizes[size].orientation == Qt::Horizontal;
+  const QPoint c(w->width() / 2, w->height() / 2);
+  const QPoint step = horizontal ? QPoint(1, 0) : QPoint(0, -1);
   send(w, QEvent::MouseButtonPress, c, Qt::LeftButton, Qt::LeftButton);
-  const QPoint p0 = c + QPoint(2, 0), p1 = c + QPoint(3, 0);
+  const QPoint p0 = c + step, p1 = c + 2 * step;
   send(w, QEvent::MouseMove, p0, Qt::NoButton, Qt::LeftButton);
   QApplication::processEvents();
   QWidget* window = w->window();
   constexpr int kBatch = 64;
   double moveTime = 0, redrawTime = 0;
   long moves = 0;
-  const long paintsBefore = s.counters[screen].paints;
+  const long paintsBefore = s.counters[screen][size].paints;
   for (auto _ : state) {
     const auto t0 = Clock::now();
     for (int i = 0; i < kBatch; ++i) {
@@ -111,8 +121,9 @@ void BM_Drag(benchmark::State& state, int screen, int from) {
     // Let Qt take what else was posted, as the loop would between moves.
     QApplication::processEvents();
   }
-  const long paints = s.counters[screen].paints - paintsBefore;
-  send(w, QEvent::MouseButtonRelease, p0, Qt::LeftButton, Qt::NoButton);
+  const long paints = s.counters[screen][size].paints - paintsBefore;
+  send(w, QEvent::MouseMove, c, Qt::NoButton, Qt::LeftButton);
+  send(w, QEvent::MouseButtonRelease, c, Qt::LeftButton, Qt::NoButton);
   const bool stayed = w->value() == from;
   w->setRange(0, 100);
   if (!stayed) state.SkipWithError("the drag left the value's band");
@@ -125,9 +136,29 @@ void BM_Drag(benchmark::State& state, int screen, int from) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_Drag, thumbwheel_300x100_ratio1, 0, 50);
-BENCHMARK_CAPTURE(BM_Drag, thumbwheel_300x100_ratio2, 1, 50);
-BENCHMARK_CAPTURE(BM_Drag, thumbwheel_300x100_ratio1_near_int_max, 0, INT_MAX - 50);
-BENCHMARK_CAPTURE(BM_Drag, thumbwheel_300x100_ratio2_near_int_max, 1, INT_MAX - 50);
+BENCHMARK_CAPTURE(BM_Drag, thumbwheel_300x100_ratio1, 0, 0, 50);
+BENCHMARK_CAPTURE(BM_Drag, thumbwheel_300x100_ratio2, 1, 0, 50);
+BENCHMARK_CAPTURE(BM_Drag, thumbwheel_300x100_ratio1_near_int_max, 0, 0, INT_MAX - 50);
+BENCHMARK_CAPTURE(BM_Drag, thumbwheel_300x100_ratio2_near_int_max, 1, 0, INT_MAX - 50);
+BENCHMARK_CAPTURE(BM_Drag, thumbwheel_50x250_ratio1, 0, 1, 50);
+BENCHMARK_CAPTURE(BM_Drag, thumbwheel_50x250_ratio2, 1, 1, 50);
+BENCHMARK_CAPTURE(BM_Drag, thumbwheel_30x120_ratio1, 0, 2, 50);
+BENCHMARK_CAPTURE(BM_Drag, thumbwheel_30x120_ratio2, 1, 2, 50);
 
-BENCHMARK_MAIN();
+// The application lives in main, around the windows and the run, and goes after them.
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", (std::string("offscreen:configfile=") + MIRX_TWO_SCREENS).c_str(), 1);
+  int qtArgc = 1;
+  char* qtArgv[] = {argv[0], nullptr};
+  QApplication app(qtArgc, qtArgv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  {
+    Screens screens;
+    gScreens = &screens;
+    benchmark::RunSpecifiedBenchmarks();
+    gScreens = nullptr;
+  }
+  benchmark::Shutdown();
+  return 0;
+}
