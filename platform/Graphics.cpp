@@ -495,7 +495,12 @@ void TBitmap::SetSize(int w, int h) {
   // copying its pixels back: the content after a resize is unspecified.
   width_ = w;
   height_ = h;
-  pixels_.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+  const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
+  // A bitmap made much smaller gives its memory back.
+  if (n < pixels_.capacity() / 2)
+    std::vector<uint32_t>(n).swap(pixels_);
+  else
+    pixels_.resize(n);
   own();
 }
 

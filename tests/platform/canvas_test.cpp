@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Pixel rules of the canvas, the bitmap and the windowless control's canvas, text aside.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -354,6 +355,30 @@ std::string rowsOf(const TBitmap& b, TColor fill) {
     s += name;
   }
   return s;
+}
+
+// A bitmap made much smaller gives its memory back: a widget resized down keeps no surface of
+// its old size. Measured as the bytes the allocator holds for the program.
+TEST(Bitmap, AMuchSmallerSizeGivesTheMemoryBack) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator keeps its own books";
+#else
+  const auto inUse = [] {
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<long long>(m.uordblks + m.hblkhd);
+  };
+  TBitmap b;
+  b.SetSize(2000, 2000);  // 16 MB
+  b.Canvas().FillRect({0, 0, 2000, 2000});
+  const long long big = inUse();
+  b.SetSize(100, 100);
+  EXPECT_LT(inUse(), big - 15'000'000);
+  // A little smaller keeps the storage it has.
+  b.SetSize(1000, 1000);
+  const long long mid = inUse();
+  b.SetSize(900, 900);
+  EXPECT_EQ(inUse(), mid);
+#endif
 }
 
 TEST(BitmapRows, FillSpanPaintsItsPartOfTheRowClipped) {
