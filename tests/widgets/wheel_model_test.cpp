@@ -385,3 +385,32 @@ TEST_F(WidgetModelTest, ColoursFollowThePaletteUntilSetAndTheDisabledLookDiffers
 }
 
 }  // namespace
+
+namespace {
+
+// Inverted appearance: dragging down turns a vertical wheel up, and the notches still move
+// with the pointer (down), as they do on a plain wheel dragged down.
+TEST_F(WidgetModelTest, InvertedAppearanceTurnsTheValueAgainstThePointer) {
+  wheel->setFocusPolicy(Qt::NoFocus);
+  wheel->clearFocus();
+  wheel->setRange(-100, 100);
+  auto drag = [&](int dy) {
+    QTest::mousePress(wheel, Qt::LeftButton, {}, QPoint(15, 70));
+    QTest::mouseMove(wheel, QPoint(15, 70 + dy));
+    QTest::mouseRelease(wheel, Qt::LeftButton, {}, QPoint(15, 70 + dy));
+    return wheel->grab().toImage();
+  };
+  const QImage plain = drag(3);  // down: -1 on a plain wheel
+  EXPECT_EQ(wheel->value(), -1);
+  wheel->setValue(0);
+  wheel->setInvertedAppearance(true);
+  const QImage inverted = drag(3);
+  EXPECT_EQ(wheel->value(), 0);  // 3 pixels up the value's band from its start
+  // The notches moved down by 3 pixels either way: 0 stands at unit 1000, and the inverted
+  // picture at -(1000 + 3) is the plain one at 1000 - 3 within a period of 10.
+  EXPECT_EQ(inverted, plain);
+  drag(7);
+  EXPECT_EQ(wheel->value(), 1);
+}
+
+}  // namespace
