@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "demo/Program.h"
 #include "platform/Layout.h"
 
 TForm1* Form1 = nullptr;
@@ -12,9 +13,7 @@ TMirxRotationBtn* rotBtn2 = nullptr;
 namespace {
 template <class T>
 T* field(TComponent& form, const char* name) {
-  auto* c = dynamic_cast<T*>(form.FindComponent(name));
-  if (!c) throw Exception(std::string("The window's layout has no ") + name);
-  return c;
+  return program::Field<T>(form, name, "The window's layout");
 }
 }  // namespace
 

@@ -4,15 +4,14 @@
 
 #include <string>
 
+#include "demo/Program.h"
 #include "platform/Input.h"
 #include "platform/Layout.h"
 
 namespace {
 template <class T>
 T* field(TComponent& form, const char* name) {
-  auto* c = dynamic_cast<T*>(form.FindComponent(name));
-  if (!c) throw Exception(std::string("The gallery's layout has no ") + name);
-  return c;
+  return program::Field<T>(form, name, "The gallery's layout");
 }
 }  // namespace
 
