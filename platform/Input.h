@@ -78,6 +78,11 @@ class MIRX_PLATFORM_EXPORT TInput {
   bool SelectNext(TWinControl& window, bool forward);
   // The first control of the window's tab order that can take the focus gets it.
   void FocusFirst(TWinControl& window);
+  // The control that holds the focus for window when it is a windowless one of it, else
+  // none: the control a screen reader is told of when the window takes the focus.
+  TControl* FocusedWindowlessControl(const TWinControl& window) const {
+    return focusedWindowlessIn(window);
+  }
 
   // ---- keys and the mouse wheel ----
   // A key press in the window: the capture control of this window hears it first (a drag

@@ -14,6 +14,7 @@
 
 #include "platform/Controls.h"
 #include "platform/Forms.h"
+#include "platform/Input.h"
 #include "platform/StdCtrls.h"
 #include "platform/backend/Backend.h"
 #include "platform/backend/Guard.h"
@@ -47,7 +48,8 @@ bool inShownWindow(const TControl& c) {
 // control on first use and deletes it when the control leaves its parent.
 class WindowlessAccessible final : public QAccessibleInterface,
                                    public ControlValueInterface,
-                                   public QAccessibleTextInterface {
+                                   public QAccessibleTextInterface,
+                                   public QAccessibleActionInterface {
  public:
   WindowlessAccessible(TControl& c, QWidget* window)
       : control_(&c), window_(window), announced_(caption()) {}
@@ -96,8 +98,21 @@ class WindowlessAccessible final : public QAccessibleInterface,
       return static_cast<QAccessibleValueInterface*>(this);
     if (t == QAccessible::TextInterface && control_->accessibleRole() == arLabel)
       return static_cast<QAccessibleTextInterface*>(this);
+    if (t == QAccessible::ActionInterface) return static_cast<QAccessibleActionInterface*>(this);
     return nullptr;
   }
+
+  // ---- actions: a control that can take the focus takes it as Tab gives it ----
+  QStringList actionNames() const override {
+    if (control_ && control_->CanFocus()) return {setFocusAction()};
+    return {};
+  }
+  void doAction(const QString& name) override {
+    TControl* c = control_;
+    if (!c || name != setFocusAction()) return;
+    guarded([c] { Input().SetFocus(c, frOther); });
+  }
+  QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
   // ---- read-only text, for labels ----
   void selection(int, int* start, int* end) const override { *start = *end = 0; }
@@ -185,6 +200,13 @@ class FormAccessible final : public QAccessibleWidget {
       if (c->state().focused) return c;
     return QAccessibleWidget::focusChild();
   }
+  // The window system's focus is on the window while one of its windowless controls has the
+  // keyboard focus; then only that control is focused for a screen reader.
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    if (TForm* f = form(); f && Input().FocusedWindowlessControl(*f)) s.focused = false;
+    return s;
+  }
 
  private:
   TForm* form() const { return formOfWidget(object()); }
@@ -267,9 +289,15 @@ class Bridge final : public TAccessibilityObserver {
         sendFor(c, QAccessible::LocationChanged);
         break;
       case acFocus:
+        // Told already, for the window system's focus arriving on the window.
+        if (toldFocus_ == &c) {
+          toldFocus_ = nullptr;
+          break;
+        }
         sendFor(c, QAccessible::Focus);
         break;
       case acBlur: {
+        if (toldFocus_ == &c) toldFocus_ = nullptr;
         QAccessible::State changed;
         changed.focused = true;
         sendStateFor(c, changed);
@@ -283,7 +311,30 @@ class Bridge final : public TAccessibilityObserver {
     }
   }
 
+ public:
+  // Qt's own events, on their way to a screen reader. Qt tells of the window taking the
+  // focus whenever the window system's focus goes to it: on Tab from a push button to a
+  // windowless control, and when the window becomes active again. While a windowless
+  // control of the form has the keyboard focus that focus is the control's: the reader is
+  // told of the control instead, once. Everything else passes unchanged.
+  void qtEvent(QAccessibleEvent* e) {
+    if (e->type() == QAccessible::Focus) {
+      toldFocus_ = nullptr;
+      TForm* f = e->child() < 0 ? formOfWidget(e->object()) : nullptr;
+      TControl* c = f ? Input().FocusedWindowlessControl(*f) : nullptr;
+      if (WindowlessAccessible* i = c ? windowless(*c) : nullptr) {
+        QAccessibleEvent focus(i, QAccessible::Focus);
+        passOn(&focus);
+        toldFocus_ = c;
+        return;
+      }
+    }
+    passOn(e);
+  }
+
  private:
+  static void passOn(QAccessibleEvent* e);
+
   WindowlessAccessible* existing(TControl& c) const {
     const auto it = ids_.find(&c);
     if (it == ids_.end()) return nullptr;
@@ -291,6 +342,7 @@ class Bridge final : public TAccessibilityObserver {
   }
 
   void forget(TControl& c) {
+    if (toldFocus_ == &c) toldFocus_ = nullptr;
     const auto it = ids_.find(&c);
     if (it == ids_.end()) return;
     const QAccessible::Id id = it->second;
@@ -344,6 +396,9 @@ class Bridge final : public TAccessibilityObserver {
   }
 
   std::unordered_map<const TControl*, QAccessible::Id> ids_;
+  // The windowless control whose focus was told for the window's, until the layer's own
+  // notice of it comes or another focus is told.
+  const TControl* toldFocus_ = nullptr;
 };
 
 Bridge& bridge() {
@@ -353,10 +408,37 @@ Bridge& bridge() {
   return *b;
 }
 
+QAccessible::UpdateHandler gQtUpdate = nullptr;  // the handler before ours, if any
+
+void qtUpdate(QAccessibleEvent* e) {
+  bridge().qtEvent(e);
+}
+
+// Onward to the sink while one is set, else to the handler before ours, else to Qt's
+// platform bridge, which takes the events while no handler is installed. A table's model
+// change has been applied to its interface before the handler ran and would be applied
+// twice on the way round; the platform bridge tells nothing of it.
+void Bridge::passOn(QAccessibleEvent* e) {
+  if (AccessibleEventSink sink = accessibleEventSink()) {
+    sink(e);
+  } else if (gQtUpdate) {
+    gQtUpdate(e);
+  } else if (e->type() != QAccessible::TableModelChanged) {
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(e);
+    QAccessible::installUpdateHandler(&qtUpdate);
+  }
+}
+
 }  // namespace
 
 void installAccessibility() {
-  QAccessible::installFactory(&formFactory);
+  static const bool installed = [] {
+    QAccessible::installFactory(&formFactory);
+    gQtUpdate = QAccessible::installUpdateHandler(&qtUpdate);
+    return true;
+  }();
+  (void)installed;
   installAccessibleScheduler();
   SetAccessibilityObserver(&bridge());
 }

@@ -16,6 +16,10 @@ AccessibleEventSink setAccessibleEventSink(AccessibleEventSink sink) {
   return previous;
 }
 
+AccessibleEventSink accessibleEventSink() {
+  return gSink;
+}
+
 bool accessibleEventsWanted() {
   return gSink || QAccessible::isActive();
 }

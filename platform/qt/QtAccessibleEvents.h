@@ -17,6 +17,9 @@ namespace backend {
 using AccessibleEventSink = void (*)(QAccessibleEvent* event);
 MIRX_QTCOMMON_EXPORT AccessibleEventSink setAccessibleEventSink(AccessibleEventSink sink);
 
+// The sink installed, or none.
+MIRX_QTCOMMON_EXPORT AccessibleEventSink accessibleEventSink();
+
 // True while someone hears the events: a sink is installed or a screen reader listens.
 // Events cost something to build; a sender may skip them while this is false.
 MIRX_QTCOMMON_EXPORT bool accessibleEventsWanted();
