@@ -465,6 +465,9 @@ void ThumbWheel::setReadoutEnabled(bool v) {
     readout_->setMargin(2);
     readout_->setFrameShape(QFrame::Box);
     readout_->setAutoFillBackground(true);
+    // A label without an accessible name of its own tells screen readers of each new text;
+    // the readout is decoration (ThumbWheelAccessible.h), which says nothing.
+    readout_->setAccessibleName(QStringLiteral("readout"));
   } else {
     readoutTimer_.stop();
     delete readout_;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "widgets/ThumbWheelAccessible.h"
 
+#include <QLabel>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -12,16 +13,41 @@ namespace mirx {
 
 namespace {
 
+// The readout shows sighted users the position the slider itself tells: decoration, with no
+// name, no role and never shown to a screen reader.
+class ReadoutAccessible final : public QAccessibleWidget {
+ public:
+  explicit ReadoutAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::NoRole) {}
+  QString text(QAccessible::Text) const override { return {}; }
+  QAccessible::State state() const override {
+    QAccessible::State s;
+    s.invisible = true;
+    return s;
+  }
+  int childCount() const override { return 0; }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  void* interface_cast(QAccessible::InterfaceType) override { return nullptr; }
+};
+
 QAccessibleInterface* factory(const QString& key, QObject* object) {
-  if (key == QLatin1String("mirx::ThumbWheel") && object && object->isWidgetType())
-    return new ThumbWheelAccessible(static_cast<QWidget*>(object));
+  if (!object || !object->isWidgetType()) return nullptr;
+  auto* w = static_cast<QWidget*>(object);
+  if (key == QLatin1String("mirx::ThumbWheel")) return new ThumbWheelAccessible(w);
+  if (key == QLatin1String("QLabel")) {
+    const auto* wheel = qobject_cast<const ThumbWheel*>(w->parentWidget());
+    if (wheel && static_cast<QWidget*>(wheel->readout()) == w) return new ReadoutAccessible(w);
+  }
   return nullptr;
 }
 
 }  // namespace
 
-ThumbWheelAccessible::ThumbWheelAccessible(QWidget* w)
-    : QAccessibleWidget(w, QAccessible::Slider) {}
+ThumbWheelAccessible::ThumbWheelAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Slider) {
+  // The widgets its value goes to are the ones it controls (a spin box bound to it), as
+  // for a QSlider.
+  addControllingSignal(QStringLiteral("valueChanged(int)"));
+  addControllingSignal(QStringLiteral("positionChanged(int)"));
+}
 
 void ThumbWheelAccessible::installFactory() {
   static const bool installed = [] {
@@ -50,6 +76,12 @@ QString ThumbWheelAccessible::text(QAccessible::Text t) const {
     }
     case QAccessible::Value:
       return QString::number(wheel()->sliderPosition());
+    case QAccessible::Description: {
+      // The tool tip describes the wheel once a label or accessibleName names it; while it
+      // is the name it is not said twice.
+      const QString description = QAccessibleWidget::text(t);
+      return description == text(QAccessible::Name) ? QString() : description;
+    }
     default:
       return QAccessibleWidget::text(t);
   }

@@ -12,10 +12,14 @@ namespace mirx {
 
 class ThumbWheel;
 
-// Role slider; name from accessibleName, else the tool tip, else the object name; value text
-// the decimal value. Setting the value turns the wheel as a user would (rounded to the
-// nearest whole number, clamped to the range, valueChanged emitted); a value that is not a
-// number is ignored. The value is the widget's, not the hosted control's.
+// Role slider; name from accessibleName, else a QLabel buddy's text (which also gives the
+// labelled-by relation), else the tool tip, else the object name; description the tool tip
+// when it is not the name; value text the decimal value. The widgets connected to
+// valueChanged or positionChanged are the ones it controls (the controller-for relation). The
+// readout has an interface with no name or role that is never shown, and tells nothing.
+// Setting the value turns the wheel as a user would (rounded to the nearest whole number,
+// clamped to the range, valueChanged emitted); a value that is not a number is ignored. The
+// value is the widget's, not the hosted control's.
 class MIRX_WIDGETS_EXPORT ThumbWheelAccessible : public QAccessibleWidget,
                                                  public backend::ControlValueInterface {
  public:

@@ -139,7 +139,8 @@ int main(int argc, char** argv) {
   });
 
   QStatusBar* status = window.statusBar();
-  // Each label names its wheel for screen readers and gives it the focus by its mnemonic.
+  // Each label names its wheel for screen readers (the tool tip then describes it) and gives
+  // it the focus by its mnemonic; the spin box bound in bind() is the one the wheel controls.
   const auto label = [](const QString& text, QWidget* buddy) {
     auto* l = new QLabel(text);
     l->setBuddy(buddy);

@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QLabel>
 #include <QSignalSpy>
+#include <QSlider>
+#include <QSpinBox>
 #include <QTest>
 #include <QWindow>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "control/mirxRotationBtn.h"
@@ -189,6 +193,65 @@ TEST_F(AccessibleTest, APausedDragIsHeardBeforeTheRelease) {
   EXPECT_TRUE(wheel->isDragging());
   QTest::mouseRelease(win, Qt::LeftButton, {}, QPoint(20, 80));
   EXPECT_EQ(values, (std::vector<int>{1, 2}));
+}
+
+// As for a QSlider: a QLabel buddy names the wheel and labels it, its tool tip then
+// describes it; without a label the tool tip names it and is not said twice.
+TEST_F(AccessibleTest, ALabelBuddyNamesTheWheelAndTheToolTipDescribesIt) {
+  using Relations = QList<QPair<QAccessibleInterface*, QAccessible::Relation>>;
+  wheel->setToolTip(QStringLiteral("Drag up or down"));
+  EXPECT_EQ(iface()->text(QAccessible::Name), QStringLiteral("Drag up or down"));
+  EXPECT_EQ(iface()->text(QAccessible::Description), QString());
+  auto* label = new QLabel(QStringLiteral("&Volume"), window.get());
+  label->setBuddy(wheel);
+  QSlider* slider = new QSlider(window.get());
+  slider->setToolTip(QStringLiteral("Drag up or down"));
+  auto* sliderLabel = new QLabel(QStringLiteral("&Volume"), window.get());
+  sliderLabel->setBuddy(slider);
+  QAccessibleInterface* reference = QAccessible::queryAccessibleInterface(slider);
+  for (QAccessibleInterface* a : {iface(), reference}) {
+    SCOPED_TRACE(a->role());
+    EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("Volume"));
+    EXPECT_EQ(a->text(QAccessible::Description), QStringLiteral("Drag up or down"));
+    const Relations by = a->relations(QAccessible::Label);
+    ASSERT_EQ(by.size(), 1);
+    EXPECT_EQ(by[0].first->object(), a == reference ? sliderLabel : label);
+  }
+}
+
+// The widgets the position goes to are the ones the wheel controls, as a QSlider's value does:
+// a spin box bound to it.
+TEST_F(AccessibleTest, ItControlsTheWidgetsItsPositionGoesTo) {
+  auto* spin = new QSpinBox(window.get());
+  QObject::connect(wheel, &ThumbWheel::positionChanged, spin, &QSpinBox::setValue);
+  QSlider* slider = new QSlider(window.get());
+  auto* sliderSpin = new QSpinBox(window.get());
+  QObject::connect(slider, &QSlider::valueChanged, sliderSpin, &QSpinBox::setValue);
+  for (auto [a, target] : {std::pair{iface(), static_cast<QObject*>(spin)},
+                           std::pair{QAccessible::queryAccessibleInterface(slider),
+                                     static_cast<QObject*>(sliderSpin)}}) {
+    const auto controlled = a->relations(QAccessible::Controlled);
+    ASSERT_EQ(controlled.size(), 1);
+    EXPECT_EQ(controlled[0].first->object(), target);
+  }
+}
+
+// The readout is decoration: no name, no role, never shown to a reader, however its text
+// changes; the slider itself tells the value.
+TEST_F(AccessibleTest, TheReadoutIsHiddenFromScreenReaders) {
+  wheel->setReadoutEnabled(true);
+  wheel->setFocus();
+  QTest::keyClick(wheel, Qt::Key_Up);
+  ASSERT_TRUE(wheel->readout()->isVisible());
+  QAccessibleInterface* r = QAccessible::queryAccessibleInterface(wheel->readout());
+  ASSERT_NE(r, nullptr);
+  EXPECT_TRUE(r->state().invisible);
+  EXPECT_EQ(r->role(), QAccessible::NoRole);
+  EXPECT_EQ(r->text(QAccessible::Name), QString());
+  EXPECT_EQ(r->text(QAccessible::Value), QString());
+  EXPECT_EQ(r->textInterface(), nullptr);
+  EXPECT_EQ(iface()->childCount(), 0);
+  EXPECT_EQ(iface()->text(QAccessible::Value), QStringLiteral("1"));
 }
 
 }  // namespace
