@@ -388,7 +388,9 @@ bool TMirxRotationBtn::reportTurn() {
 // ---- accessibility ----
 
 std::string TMirxRotationBtn::accessibleName() const {
-  return Hint().empty() ? Name() : Hint();
+  if (!Hint().empty()) return Hint();
+  if (const TControl* label = AccessibleLabelOf(*this)) return label->accessibleName();
+  return Name();
 }
 
 std::string TMirxRotationBtn::accessibleText() const {

@@ -129,7 +129,8 @@ class MIRX_CONTROL_EXPORT TMirxRotationBtn : public TGraphicControl {
   // widget's int range) overrides it to take each turn and calls it to show the result.
   virtual void TurnBy(int32_t pixels);
 
-  // Screen readers see a slider named by Hint, or by Name while Hint is empty, with the
+  // Screen readers see a slider named by Hint, else by the label whose FocusControl it is,
+  // else by Name, with the
   // value 0..maximum in steps of 1 at position; its text is the position in decimal. Each
   // change of position is announced (acValue), during a drag at most once every
   // AccessibleValueInterval and always at the release.

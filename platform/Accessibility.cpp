@@ -139,6 +139,16 @@ TControl* AccessibleChildAt(const TWinControl& window, TPoint p) {
   return window.ChildAtPos(p);
 }
 
+TControl* AccessibleLabelOf(const TControl& control) {
+  const TWinControl* parent = control.Parent();
+  if (!parent) return nullptr;
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    TControl* c = parent->Controls(i);
+    if (c != &control && c->accessibleLabelFor() == &control) return c;
+  }
+  return nullptr;
+}
+
 TRect AccessibleRect(const TControl& control) {
   TRect r = control.ClientRect();
   for (const TControl* c = &control; c->Parent(); c = c->Parent())

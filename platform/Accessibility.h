@@ -147,6 +147,9 @@ class MIRX_PLATFORM_EXPORT TValueAnnouncer {
 MIRX_PLATFORM_EXPORT std::vector<TControl*> AccessibleChildren(const TWinControl& window);
 // The topmost of AccessibleChildren(window) whose rectangle holds p (client coordinates).
 MIRX_PLATFORM_EXPORT TControl* AccessibleChildAt(const TWinControl& window, TPoint p);
+// The first label among control's siblings that names it (accessibleLabelFor), or none.
+MIRX_PLATFORM_EXPORT TControl* AccessibleLabelOf(const TControl& control);
+
 // The control's rectangle in the client coordinates of its top window. The backend adds the
 // window's place on the screen.
 MIRX_PLATFORM_EXPORT TRect AccessibleRect(const TControl& control);

@@ -29,9 +29,34 @@ TComponent::~TComponent() {
   for (TFreeWatch* w = watches_; w; w = w->next_) w->component_ = nullptr;
   watches_ = nullptr;
   state_ |= csDestroying;
+  // Each one told forgets this component first, so a notification cannot reach it again.
+  while (!freeNotifies_.empty()) {
+    TComponent* c = freeNotifies_.back();
+    freeNotifies_.pop_back();
+    const auto it = findFromBothEnds(c->freeNotifies_, this);
+    if (it != c->freeNotifies_.end()) c->freeNotifies_.erase(it);
+    c->Notification(this, opRemove);
+  }
   while (!components_.empty()) delete components_.back();  // each one leaves the list itself
   if (owner_) owner_->remove(this);
 }
+
+void TComponent::FreeNotification(TComponent* c) {
+  if (!c || c == this) return;
+  if (findFromBothEnds(freeNotifies_, c) == freeNotifies_.end()) freeNotifies_.push_back(c);
+  if (findFromBothEnds(c->freeNotifies_, this) == c->freeNotifies_.end())
+    c->freeNotifies_.push_back(this);
+}
+
+void TComponent::RemoveFreeNotification(TComponent* c) {
+  if (!c) return;
+  const auto mine = findFromBothEnds(freeNotifies_, c);
+  if (mine != freeNotifies_.end()) freeNotifies_.erase(mine);
+  const auto theirs = findFromBothEnds(c->freeNotifies_, this);
+  if (theirs != c->freeNotifies_.end()) c->freeNotifies_.erase(theirs);
+}
+
+void TComponent::Notification(TComponent*, TOperation) {}
 
 void TComponent::insert(TComponent* c) {
   components_.push_back(c);

@@ -82,6 +82,8 @@ class TFlagScope {
   bool& flag_;
 };
 
+enum TOperation : uint8_t { opInsert, opRemove };
+
 enum TComponentStateFlag : uint32_t {
   csLoading = 1u << 0,
   csDesigning = 1u << 1,
@@ -125,6 +127,16 @@ class MIRX_PLATFORM_EXPORT TComponent : public TObject {
   virtual const PropertyTable& publishedProperties() const;
   static const PropertyTable& classProperties();
 
+  // Asks c to be told when this component is freed (and this one when c is): the one freed
+  // first calls the other's Notification(freed, opRemove) as it goes. Asking again adds
+  // nothing; RemoveFreeNotification takes the request back on both sides.
+  void FreeNotification(TComponent* c);
+  void RemoveFreeNotification(TComponent* c);
+  // Another component that this one refers to is being freed (opRemove): drop the
+  // reference. It runs from the base destructor of that component, whose address is all
+  // that may be used. The base does nothing.
+  virtual void Notification(TComponent* component, TOperation operation);
+
  protected:
   void setStateFlag(uint32_t flag, bool on) { state_ = on ? (state_ | flag) : (state_ & ~flag); }
   bool loading() const { return (state_ & csLoading) != 0; }
@@ -139,7 +151,8 @@ class MIRX_PLATFORM_EXPORT TComponent : public TObject {
 
   friend class TFreeWatch;
   TComponent* owner_ = nullptr;
-  TFreeWatch* watches_ = nullptr;  // the watches on the stack, newest first
+  TFreeWatch* watches_ = nullptr;          // the watches on the stack, newest first
+  std::vector<TComponent*> freeNotifies_;  // told of each other's freeing
   std::vector<TComponent*> components_;
   // The named components of components_, by their name in lower case.
   std::unordered_map<std::string, TComponent*> names_;

@@ -220,6 +220,10 @@ void TControl::SetFocus() {
   Input().SetFocus(this);
 }
 
+bool TControl::DialogChar(TKey, TShiftState) {
+  return false;
+}
+
 void TControl::takeFocus(TFocusReason reason) {
   if (TWinControl* w = topWindow(); w && w != this) w->focusSurface(reason);
 }

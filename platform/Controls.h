@@ -193,6 +193,12 @@ class MIRX_PLATFORM_EXPORT TControl : public TComponent {
   virtual std::optional<TAccessibleValue> accessibleValue() const { return std::nullopt; }
   // Sets the value as a user would; false when the control holds no value.
   virtual bool setAccessibleValue(int) { return false; }
+  // The control this one labels for screen readers (a label's FocusControl), or none.
+  virtual TControl* accessibleLabelFor() const { return nullptr; }
+
+  // A key pressed with Alt that no focused control used, offered to each child of the
+  // window until one takes it (a label whose accelerator it is). The base takes none.
+  virtual bool DialogChar(TKey key, TShiftState shift);
 
   const PropertyTable& publishedProperties() const override { return classProperties(); }
   static const PropertyTable& classProperties();

@@ -208,7 +208,13 @@ bool TInput::KeyDown(TWinControl& window, TKey key, TShiftState shift, bool auto
   if (capture && capture->topWindow() == &window && capture->KeyDown(key, shift, autoRepeat))
     return true;
   TControl* f = focusedWindowlessIn(window);
-  if (f && f != capture) return f->KeyDown(key, shift, autoRepeat);
+  if (f && f != capture && f->KeyDown(key, shift, autoRepeat)) return true;
+  // An accelerator: Alt and a key that no control used goes to the children that may own it.
+  if ((shift & ssAlt) == 0 || autoRepeat) return false;
+  for (int i = 0; i < window.ControlCount(); ++i) {
+    TControl* c = window.Controls(i);
+    if (c != capture && c->DialogChar(key, shift)) return true;
+  }
   return false;
 }
 

@@ -86,8 +86,9 @@ class MIRX_PLATFORM_EXPORT TInput {
 
   // ---- keys and the mouse wheel ----
   // A key press in the window: the capture control of this window hears it first (a drag
-  // may end on Escape), then the focused windowless control of this window. False when
-  // neither used it; the window system then handles it as usual.
+  // may end on Escape), then the focused windowless control of this window; a key with Alt
+  // that neither used is then offered to the window's children as an accelerator
+  // (DialogChar). False when none used it; the window system then handles it as usual.
   bool KeyDown(TWinControl& window, TKey key, TShiftState shift, bool autoRepeat);
   // A wheel event at (x, y) in the window: offered to the enabled windowless control under
   // the pointer, then to the focused windowless control of this window, then to the parents

@@ -229,6 +229,14 @@ class Builder {
         out.value = bits;
         return out;
       }
+      case PropKind::Component:
+        // Every component of the layout exists by now, under its name.
+        if (v.kind != Value::Ident) wrongType(item, p, "a component name");
+        if (!root_.FindComponent(v.text))
+          fail(v.pos, p.name + " names " + quoted(v.text) + ", which is no component of " +
+                          componentLabel(root_));
+        out.value = v.text;
+        return out;
       case PropKind::Event: {
         if (v.kind != Value::Ident) wrongType(item, p, "a handler name");
         const std::any* h = handlers_.find(v.text);

@@ -157,6 +157,12 @@ class Writer {
           value += "]";
           break;
         }
+        case PropKind::Component:
+          value = std::get<std::string>(v);
+          if (value.empty()) return;
+          if (!isIdentifier(value))
+            cannotWrite(where() + " names " + quoted(value) + ", which is no identifier");
+          break;
         case PropKind::Event:
           break;
       }

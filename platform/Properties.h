@@ -23,9 +23,10 @@ enum class PropKind {
   Integer,  // a number in [minValue, maxValue]; idents, if any, name some values
   Boolean,
   String,
-  Enum,   // one of idents
-  Set,    // a set of idents, each naming one bit
-  Event,  // a handler, stored by name
+  Enum,       // one of idents
+  Set,        // a set of idents, each naming one bit
+  Event,      // a handler, stored by name
+  Component,  // another component of the same owner, stored by name; its value is the name
 };
 
 struct MIRX_PLATFORM_EXPORT PropIdent {
@@ -147,6 +148,24 @@ PropInfo stringProp(std::string name, G getter, S setter) {
   p.typeName = "String";
   p.get = [getter](const TComponent& c) {
     return PropValue(std::string(propdetail::read<C>(c, getter)));
+  };
+  p.set = [setter](TComponent& c, const PropValue& v) {
+    std::invoke(setter, static_cast<C&>(c), std::get<std::string>(v));
+  };
+  return p;
+}
+
+// A reference to another component, read and written as its name: the getter returns the
+// component (or none), the setter takes the name ("" for none) and finds the component.
+template <class C, class G, class S>
+PropInfo componentProp(std::string name, std::string typeName, G getter, S setter) {
+  PropInfo p;
+  p.name = std::move(name);
+  p.kind = PropKind::Component;
+  p.typeName = std::move(typeName);
+  p.get = [getter](const TComponent& c) {
+    const auto* target = propdetail::read<C>(c, getter);
+    return PropValue(target ? target->Name() : std::string());
   };
   p.set = [setter](TComponent& c, const PropValue& v) {
     std::invoke(setter, static_cast<C&>(c), std::get<std::string>(v));

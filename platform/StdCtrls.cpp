@@ -14,6 +14,84 @@ TLabel::TLabel(TComponent* owner) : TGraphicControl(owner) {
   SetBounds(0, 0, 65, 17);
 }
 
+TLabel::~TLabel() {
+  // The control's name no longer comes from this label.
+  setFocusControl(nullptr);
+}
+
+void TLabel::setFocusControl(TControl* c) {
+  if (c == this) c = nullptr;
+  if (c == focusControl_) return;
+  TControl* old = focusControl_;
+  if (old) RemoveFreeNotification(old);
+  focusControl_ = c;
+  if (c) FreeNotification(c);
+  tellNameOf(old);
+  tellNameOf(c);
+}
+
+void TLabel::setFocusControlName(const std::string& name) {
+  if (name.empty()) {
+    setFocusControl(nullptr);
+    return;
+  }
+  TComponent* found = Owner() ? Owner()->FindComponent(name) : nullptr;
+  auto* c = dynamic_cast<TControl*>(found);
+  if (!c) throw EInvalidOperation("FocusControl: no control named " + name);
+  setFocusControl(c);
+}
+
+void TLabel::Notification(TComponent* component, TOperation operation) {
+  TGraphicControl::Notification(component, operation);
+  if (operation == opRemove && component == focusControl_) focusControl_ = nullptr;
+}
+
+void TLabel::tellNameOf(TControl* c) {
+  if (c && c->Hint().empty()) NotifyAccessible(*c, acName);
+}
+
+void TLabel::setShowAccelChar(bool v) {
+  if (v == showAccelChar_) return;
+  showAccelChar_ = v;
+  captionChanged();
+  NotifyAccessible(*this, acName);
+}
+
+std::string TLabel::DisplayText() const {
+  const std::string& caption = Caption();
+  if (!showAccelChar_ || caption.find('&') == std::string::npos) return caption;
+  std::string out;
+  out.reserve(caption.size());
+  for (size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&' && i + 1 < caption.size()) ++i;
+    out += caption[i];
+  }
+  return out;
+}
+
+char TLabel::Accelerator() const {
+  if (!showAccelChar_) return 0;
+  const std::string& caption = Caption();
+  for (size_t i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != '&') continue;
+    if (caption[i + 1] != '&') {
+      const char a = caption[i + 1];
+      return a >= 'a' && a <= 'z' ? static_cast<char>(a - 'a' + 'A') : a;
+    }
+    ++i;  // "&&" is an ampersand
+  }
+  return 0;
+}
+
+bool TLabel::DialogChar(TKey key, TShiftState shift) {
+  if ((shift & ssAlt) == 0 || !focusControl_ || !showing() || !enabled()) return false;
+  const char a = Accelerator();
+  if (a == 0 || static_cast<TKey>(static_cast<unsigned char>(a)) != key) return false;
+  if (!focusControl_->CanFocus()) return false;
+  focusControl_->SetFocus();
+  return true;
+}
+
 void TLabel::setAutoSize(bool v) {
   autoSize_ = v;
   AdjustBounds();
@@ -29,7 +107,8 @@ void TLabel::AdjustBounds() {
     TCanvas& canvas = Canvas();
     canvas.Font().Assign(font);
     // An empty caption keeps the height of a line of text.
-    m.extent = canvas.TextExtent(Caption().empty() ? std::string(" ") : Caption());
+    const std::string text = DisplayText();
+    m.extent = canvas.TextExtent(text.empty() ? std::string(" ") : text);
     m.fontName = font.Name();
     m.fontHeight = font.Height();
     m.fontStyle = font.Style();
@@ -51,7 +130,7 @@ void TLabel::Paint() {
   canvas.FillRect(ClientRect());
   canvas.Font().Assign(Font());
   canvas.Brush().setStyle(bsClear);
-  canvas.TextOut(0, 0, Caption());
+  canvas.TextOut(0, 0, DisplayText());
 }
 
 // While a layout is read the label is sized once, when loading ends: the caption and each
@@ -61,6 +140,7 @@ void TLabel::captionChanged() {
   measured_.valid = false;
   if (!loading()) AdjustBounds();
   Invalidate();
+  tellNameOf(focusControl_);
 }
 
 void TLabel::fontChanged() {
@@ -79,6 +159,9 @@ const PropertyTable& TLabel::classProperties() {
     addFontProperties<TLabel>(t);
     t.add(boolProp<TLabel>("ParentFont", &TLabel::ParentFont, &TLabel::setParentFont));
     t.add(boolProp<TLabel>("AutoSize", &TLabel::AutoSize, &TLabel::setAutoSize));
+    t.add(componentProp<TLabel>("FocusControl", "TControl", &TLabel::FocusControl,
+                                &TLabel::setFocusControlName));
+    t.add(boolProp<TLabel>("ShowAccelChar", &TLabel::ShowAccelChar, &TLabel::setShowAccelChar));
     t.add(boolProp<TLabel>("Visible", &TLabel::visible, &TLabel::setVisible));
     t.add(boolProp<TLabel>("Enabled", &TLabel::enabled, &TLabel::setEnabled));
     return t;

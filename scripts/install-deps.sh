@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-liberation)
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(libgtest-dev libbenchmark-dev qt6-tools-dev pkg-config xvfb xdotool imagemagick tesseract-ocr tesseract-ocr-eng python3
-             dbus at-spi2-core python3-pyatspi
+             dbus at-spi2-core python3-pyatspi x11-utils
              clang-14 libclang-rt-14-dev)
 fi
 

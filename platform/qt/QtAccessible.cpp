@@ -67,6 +67,23 @@ class WindowlessAccessible final : public QAccessibleInterface,
   }
   QAccessibleInterface* child(int) const override { return nullptr; }
   int childCount() const override { return 0; }
+  // A label and the control it names (TLabel's FocusControl) label each other.
+  QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
+      QAccessible::Relation match) const override {
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> out;
+    if (!control_) return out;
+    if (match & QAccessible::Label) {
+      if (TControl* label = AccessibleLabelOf(*control_))
+        if (QAccessibleInterface* i = accessibleInterfaceOf(*label))
+          out.append({i, QAccessible::Label});
+    }
+    if (match & QAccessible::Labelled) {
+      if (TControl* named = control_->accessibleLabelFor())
+        if (QAccessibleInterface* i = accessibleInterfaceOf(*named))
+          out.append({i, QAccessible::Labelled});
+    }
+    return out;
+  }
   int indexOfChild(const QAccessibleInterface*) const override { return -1; }
   QAccessibleInterface* childAt(int, int) const override { return nullptr; }
 

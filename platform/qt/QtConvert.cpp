@@ -91,6 +91,9 @@ QPoint pointOf(const QWheelEvent& e) {
 }
 
 TKey keyCode(int qtKey) {
+  // Letters and digits have the same codes in both.
+  if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
+    return static_cast<TKey>(qtKey);
   switch (qtKey) {
     case Qt::Key_Tab:
     case Qt::Key_Backtab:

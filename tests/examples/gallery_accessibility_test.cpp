@@ -14,6 +14,7 @@
 
 #include "examples/gallery/Gallery.h"
 #include "platform/Input.h"
+#include "platform/StdCtrls.h"
 #include "platform/qt/QtAccessible.h"
 #include "platform/qt/QtPeers.h"
 
@@ -158,6 +159,30 @@ TEST_F(GalleryAccess, AWindowActiveAgainTellsOfItsFocusedWheel) {
   // Keys still reach it.
   key(Qt::Key_Right);
   EXPECT_EQ(form->WheelH->position(), 1);
+}
+
+// The horizontal wheel's label and the wheel label each other; Alt+H focuses the wheel.
+TEST_F(GalleryAccess, TheLabelAndItsWheelLabelEachOther) {
+  auto* label = dynamic_cast<TLabel*>(form->FindComponent("WheelHLabel"));
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->FocusControl(), form->WheelH);
+  QAccessibleInterface* l = of(label);
+  QAccessibleInterface* h = of(form->WheelH);
+  EXPECT_EQ(l->text(QAccessible::Name), "Horizontal");
+  const auto by = h->relations(QAccessible::Label);
+  ASSERT_EQ(by.size(), 1);
+  EXPECT_EQ(by[0].first, l);
+  const auto labelled = l->relations(QAccessible::Labelled);
+  ASSERT_EQ(labelled.size(), 1);
+  EXPECT_EQ(labelled[0].first, h);
+  EXPECT_TRUE(h->relations(QAccessible::Labelled).isEmpty());
+  // The wheel keeps the name its hint gives; the label's text names it once the hint goes.
+  EXPECT_EQ(h->text(QAccessible::Name), "Horizontal wheel");
+  form->WheelH->setHint("");
+  EXPECT_EQ(h->text(QAccessible::Name), "Horizontal");
+  key(Qt::Key_H, Qt::AltModifier);
+  EXPECT_TRUE(form->WheelH->Focused());
+  EXPECT_EQ(focusEvents(), std::vector<QAccessibleInterface*>{h});
 }
 
 }  // namespace
