@@ -25,3 +25,26 @@ function(mirx_add_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "${arg_ENVIRONMENT}")
 endfunction()
+
+# mirx_add_xcb_run(<target> [NAME <test name>] [ARGS <argument>...] [ENVIRONMENT <VAR=value>...])
+# The whole of a test program once more on Qt's xcb platform, as one CTest test, on an Xvfb
+# display of its own (tests/e2e/xcb_run.sh): windows, focus and the backing store as on a
+# Linux desktop. The test is named <target>@xcb unless NAME says otherwise. Without Xvfb and
+# xdotool there is no such test.
+find_program(MIRX_XVFB Xvfb)
+find_program(MIRX_XDOTOOL xdotool)
+function(mirx_add_xcb_run target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "NAME" "ARGS;ENVIRONMENT")
+  if(NOT MIRX_XVFB OR NOT MIRX_XDOTOOL)
+    return()
+  endif()
+  if(NOT arg_NAME)
+    set(arg_NAME "${target}@xcb")
+  endif()
+  add_test(NAME ${arg_NAME}
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/xcb_run.sh $<TARGET_FILE:${target}> ${arg_ARGS})
+  set_tests_properties(${arg_NAME} PROPERTIES TIMEOUT 600 LABELS xcb)
+  if(arg_ENVIRONMENT)
+    set_tests_properties(${arg_NAME} PROPERTIES ENVIRONMENT "${arg_ENVIRONMENT}")
+  endif()
+endfunction()

@@ -8,16 +8,29 @@ xvfb_here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
 # start_xvfb FIRST [SCREEN]: starts Xvfb on the first free display from :FIRST on, with one
 # screen of SCREEN (default 1600x900x24), exports DISPLAY, sets xvfb to the server's process
-# id and waits until the display answers. The server writes to xvfb.log in the current
-# directory.
+# id and waits until the display answers. A display that another run took meanwhile (its
+# server gives up on the lock) is passed over for the next one. The server writes to xvfb.log
+# in the current directory.
 start_xvfb() {
-  local n="$1"
-  while [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]]; do n=$((n + 1)); done
-  export DISPLAY=:$n
-  Xvfb "$DISPLAY" -screen 0 "${2:-1600x900x24}" -nolisten tcp >xvfb.log 2>&1 &
-  # shellcheck disable=SC2034  # the sourcing script stops the server by it
-  xvfb=$!
-  for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+  local n="$1" tries
+  for tries in $(seq 20); do
+    while [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]]; do n=$((n + 1)); done
+    export DISPLAY=:$n
+    Xvfb "$DISPLAY" -screen 0 "${2:-1600x900x24}" -nolisten tcp >xvfb.log 2>&1 &
+    # shellcheck disable=SC2034  # the sourcing script stops the server by it
+    xvfb=$!
+    for _ in $(seq 100); do
+      kill -0 "$xvfb" 2>/dev/null || break
+      xdotool getdisplaygeometry >/dev/null 2>&1 && break
+      sleep 0.1
+    done
+    # Answered by our own server: done. Else another server holds the display.
+    kill -0 "$xvfb" 2>/dev/null && return 0
+    wait "$xvfb" 2>/dev/null || true
+    n=$((n + 1))
+  done
+  echo "no free display for Xvfb from :$1 on" >&2
+  return 1
 }
 
 # find_window NAME: prints the id of the first visible window whose name matches the regular

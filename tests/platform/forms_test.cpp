@@ -212,7 +212,11 @@ TEST_F(FormsTest, BoundsAreTheFrameAndTheWindowSystemCanChangeThem) {
   EXPECT_EQ(form->ClientHeight(), 300);
 
   w->windowHandle()->setGeometry(120, 90, 500, 320);
-  Application->ProcessMessages();
+  // A real window system answers a little later.
+  for (int i = 0; i < 200 && form->BoundsRect() != Bounds(120, 90, 500, 320); ++i) {
+    Application->ProcessMessages();
+    QTest::qWait(10);
+  }
   EXPECT_EQ(form->BoundsRect(), Bounds(120, 90, 500, 320));
   EXPECT_EQ(form->Surface().Width(), 500);
   EXPECT_EQ(form->Surface().Height(), 320);

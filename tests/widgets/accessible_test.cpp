@@ -152,6 +152,8 @@ TEST_F(AccessibleTest, EachChangeIsAnnouncedOnceAndOutsideADragBeforeItIsSignall
   wheel->setMaximum(20);
   wheel->setMaximum(50);  // the position stays: nothing to hear
   wheel->turnTo(25);
+  // A window system without a window manager activates a window only when asked.
+  window->activateWindow();
   wheel->setFocus();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
   QTest::keyClick(wheel, Qt::Key_Up);

@@ -439,6 +439,8 @@ TEST_F(ThumbWheelTest, KeysTurnTheFocusedWheelOnceEach) {
   };
   wheel->setMaximum(50);
   wheel->setPageStep(5);
+  // A window system without a window manager activates a window only when asked.
+  window->activateWindow();
   wheel->setFocus();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
   ASSERT_TRUE(wheel->hasFocus());
@@ -478,6 +480,8 @@ TEST_F(ThumbWheelTest, TheFocusShowsAsAFrameAndGoesWithIt) {
   auto* other = new QWidget(window.get());
   other->setFocusPolicy(Qt::StrongFocus);
   other->show();
+  // A window system without a window manager activates a window only when asked.
+  window->activateWindow();
   other->setFocus();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
   ASSERT_FALSE(wheel->hasFocus());
@@ -702,6 +706,8 @@ TEST_F(ThumbWheelTest, ShiftMakesADragFinerWithoutAJump) {
 }
 
 TEST_F(ThumbWheelTest, EscapeCancelsADragAndRestoresThePress) {
+  // A window system without a window manager activates a window only when asked.
+  window->activateWindow();
   wheel->setFocus();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
   wheel->setPosition(2);
