@@ -303,7 +303,6 @@ TCanvasTarget TControlCanvas::target() {
   TWinControl* parent = control_.Parent();
   if (!parent) throw EInvalidOperation("Control '" + control_.Name() + "' has no parent window");
   TBitmap& surface = parent->Surface();
-  surface.Prepare();
   TCanvasTarget t;
   t.width = surface.Width();
   t.height = surface.Height();

@@ -410,7 +410,6 @@ TCanvasRows TCanvas::DirectRows(int x, int y, int width, int height) {
 }
 
 void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
-  bitmap.Prepare();
   const TCanvasTarget t = target();
   const int64_t ox = int64_t{x} + t.origin.X;
   const int64_t oy = int64_t{y} + t.origin.Y;
@@ -463,12 +462,11 @@ class TBitmap::BitmapCanvas : public TCanvas {
 
  protected:
   TCanvasTarget target() override {
-    owner_.Prepare();
     TCanvasTarget t;
     t.bits = owner_.bits_;
     t.width = owner_.width_;
     t.height = owner_.height_;
-    t.stride = owner_.stride_;
+    t.stride = owner_.width_;
     t.clip = {0, 0, owner_.width_, owner_.height_};
     return t;
   }
@@ -480,19 +478,11 @@ class TBitmap::BitmapCanvas : public TCanvas {
 TBitmap::TBitmap() = default;
 TBitmap::~TBitmap() = default;
 
-void TBitmap::own() {
-  lender_ = nullptr;
-  bits_ = pixels_.data();
-  stride_ = width_;
-}
-
 void TBitmap::SetSize(int w, int h) {
   w = std::max(w, 0);
   h = std::max(h, 0);
   if (w == width_ && h == height_) return;
   if (!sizeWithinLimits(w, h)) throw EInvalidOperation(sizeLimitText("Bitmap", w, h));
-  // A new size takes the bitmap out of any storage it was lent (own() below), without
-  // copying its pixels back: the content after a resize is unspecified.
   width_ = w;
   height_ = h;
   const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
@@ -501,31 +491,10 @@ void TBitmap::SetSize(int w, int h) {
     std::vector<uint32_t>(n).swap(pixels_);
   else
     pixels_.resize(n);
-  own();
-}
-
-void TBitmap::Lend(uint32_t* bits, int stride, Lender& lender) {
-  Reclaim();
-  copyPixelRows(bits, static_cast<size_t>(stride), pixels_.data(), static_cast<size_t>(width_),
-                static_cast<size_t>(width_), static_cast<size_t>(height_));
-  bits_ = bits;
-  stride_ = stride;
-  lender_ = &lender;
-}
-
-void TBitmap::Reclaim() {
-  if (!lender_) return;
-  copyPixelRows(pixels_.data(), static_cast<size_t>(width_), bits_, static_cast<size_t>(stride_),
-                static_cast<size_t>(width_), static_cast<size_t>(height_));
-  own();
-}
-
-void TBitmap::Forget() {
-  own();
+  bits_ = pixels_.data();
 }
 
 void TBitmap::FillSpan(int y, int x0, int x1, TColor c) {
-  Prepare();
   if (y < 0 || y >= height_) return;
   x0 = std::max(x0, 0);
   x1 = std::min(x1, width_);
@@ -534,18 +503,10 @@ void TBitmap::FillSpan(int y, int x0, int x1, TColor c) {
 }
 
 void TBitmap::RepeatRow(int from, int y0, int y1) {
-  Prepare();
   if (from < 0 || from >= height_ || width_ == 0) return;
   const size_t w = static_cast<size_t>(width_);
   y0 = std::max(y0, 0);
   y1 = std::min(y1, height_);
-  if (stride_ != width_) {
-    // Rows that are not one after another: one copy each.
-    const uint32_t* source = ScanLine(from);
-    for (int y = y0; y < y1; ++y)
-      if (y != from) std::memcpy(ScanLine(y), source, w * sizeof(uint32_t));
-    return;
-  }
   // Rows lo .. hi - 1 from row `from`: the first one copied, then the rows made so far copied
   // on after them in one piece, doubling each time.
   const auto run = [&](int lo, int hi) {
@@ -568,17 +529,15 @@ void TBitmap::RepeatRow(int from, int y0, int y1) {
 }
 
 void TBitmap::CopyRows(int y, const TBitmap& source, int sourceY, int count) {
-  Prepare();
-  source.Prepare();
   // Row i of the copy, 0 <= i < count, must lie inside both bitmaps.
   const int64_t first = std::max({int64_t{0}, -int64_t{y}, -int64_t{sourceY}});
   const int64_t last =
       std::min({int64_t{count}, int64_t{height_} - y, int64_t{source.height_} - sourceY});
   const int width = std::min(width_, source.width_);
   if (last <= first || width <= 0) return;
-  copyPixelRows(ScanLine(static_cast<int>(y + first)), static_cast<size_t>(stride_),
+  copyPixelRows(ScanLine(static_cast<int>(y + first)), static_cast<size_t>(width_),
                 source.ScanLine(static_cast<int>(sourceY + first)),
-                static_cast<size_t>(source.stride_), static_cast<size_t>(width),
+                static_cast<size_t>(source.width_), static_cast<size_t>(width),
                 static_cast<size_t>(last - first));
 }
 

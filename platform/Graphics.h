@@ -214,58 +214,19 @@ class MIRX_PLATFORM_EXPORT TBitmap : public TObject {
   // out as they were before the copy.
   void CopyRows(int y, const TBitmap& source, int sourceY, int count);
 
-  // Rows lie Stride() pixels apart: Width() in the bitmap's own buffer, and whatever the
-  // storage it has been lent says while it lives in one.
-  uint32_t* ScanLine(int y) {
-    return bits_ + static_cast<size_t>(y) * static_cast<size_t>(stride_);
-  }
+  // Rows lie Stride() pixels apart, one after another: Stride() is Width().
+  uint32_t* ScanLine(int y) { return bits_ + static_cast<size_t>(y) * static_cast<size_t>(width_); }
   const uint32_t* ScanLine(int y) const {
-    return bits_ + static_cast<size_t>(y) * static_cast<size_t>(stride_);
+    return bits_ + static_cast<size_t>(y) * static_cast<size_t>(width_);
   }
-  int Stride() const { return stride_; }
+  int Stride() const { return width_; }
   // The colour at (x, y), 0x00BBGGRR; callers keep to the bitmap.
-  TColor pixel(int x, int y) const {
-    Prepare();
-    return PixelToColor(ScanLine(y)[x]);
-  }
-
-  // Pixel storage outside the bitmap that it can live in for a while, such as a window's
-  // image. check() runs before each canvas operation and row operation on the bitmap and
-  // before pixel(); it may point the bitmap at the storage again (Lend) or take it back
-  // (Reclaim, Forget) when the storage has moved or gone.
-  class Lender {
-   public:
-    virtual ~Lender() = default;
-    virtual void check(TBitmap& bitmap) = 0;
-  };
-  // Moves the pixels into `bits`, rows `stride` pixels apart (at least Width()), room for
-  // Width() x Height() pixels, and draws there from now on.
-  void Lend(uint32_t* bits, int stride, Lender& lender);
-  // Copies the pixels back from the storage, which must still be there, into the bitmap's
-  // own buffer, and draws there again.
-  void Reclaim();
-  // Draws in the bitmap's own buffer again without reading the storage, which has gone; the
-  // content is then unspecified.
-  void Forget();
-  // Points at another storage, of the same size, that already holds the pixels.
-  void Repoint(uint32_t* bits, int stride) {
-    bits_ = bits;
-    stride_ = stride;
-  }
-  bool Lent() const { return lender_ != nullptr; }
-  // Lets the storage's lender check it, when the bitmap lives in one. The pixels stay the
-  // same; only where they live may change, so a bitmap that is only read is checked too.
-  void Prepare() const {
-    if (lender_) lender_->check(const_cast<TBitmap&>(*this));
-  }
+  TColor pixel(int x, int y) const { return PixelToColor(ScanLine(y)[x]); }
 
  private:
   class BitmapCanvas;
-  void own();
   std::vector<uint32_t> pixels_;
-  uint32_t* bits_ = nullptr;
-  int stride_ = 0;
-  Lender* lender_ = nullptr;
+  uint32_t* bits_ = nullptr;  // pixels_.data()
   int width_ = 0;
   int height_ = 0;
   TPixelFormat format_ = pfDevice;

@@ -14,6 +14,7 @@
 #include <QRegion>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -43,7 +44,7 @@ std::vector<TButton*> buttonsInTabOrder(const TForm& form) {
   return buttons;
 }
 
-class FormWidget final : public QWidget, private TBitmap::Lender {
+class FormWidget final : public QWidget {
  public:
   explicit FormWidget(TForm& form) : form_(&form) {
     // Every pixel comes from the surface: Qt need not clear anything first.
@@ -62,14 +63,11 @@ class FormWidget final : public QWidget, private TBitmap::Lender {
   // The form, or none once it has gone.
   TForm* form() const { return form_; }
 
-  ~FormWidget() override { giveBack(); }
-
   // The form is going. Outside the window's own events the window goes at once, and the
   // boxes above it with it. Inside one (the form was freed by a handler of that event, or by
   // one run in a box's loop within it) the window lets go of the form, closes its boxes and
   // hides, and is deleted once the outermost of its events is done.
   void release() {
-    giveBack();
     if (depth_ == 0) {
       delete this;
       return;
@@ -109,6 +107,11 @@ class FormWidget final : public QWidget, private TBitmap::Lender {
 
  protected:
   void paintEvent(QPaintEvent* e) override {
+    painting_ = true;
+    struct EndPaint {
+      bool& flag;
+      ~EndPaint() { flag = false; }
+    } endPaint{painting_};
     // Areas the window system exposed are painted again; areas we only flushed already
     // hold their new pixels in the surface.
     const QRegion exposed = e->region() - flushed_;
@@ -123,15 +126,10 @@ class FormWidget final : public QWidget, private TBitmap::Lender {
     });
     withForm([&](TForm& form) { form.ProcessPaints(); });
     if (!form_) return;
-    TBitmap& surface = form_->Surface();
+    const TBitmap& surface = form_->Surface();
     if (surface.Width() <= 0 || surface.Height() <= 0) return;
-    // A surface that lives in the backing store is already where the paint puts it.
-    surface.Prepare();
-    if (surface.Lent()) return;
-    const QImage image(reinterpret_cast<const uchar*>(surface.ScanLine(0)), surface.Width(),
-                       surface.Height(), surface.Stride() * 4, QImage::Format_RGB32);
     QPainter painter(this);
-    for (const QRect& r : e->region()) painter.drawImage(r.topLeft(), image, r);
+    for (const QRect& r : e->region()) painter.drawImage(r.topLeft(), surfaceImage(surface), r);
   }
 
   void mousePressEvent(QMouseEvent* e) override { press(*e, 0); }
@@ -193,11 +191,6 @@ class FormWidget final : public QWidget, private TBitmap::Lender {
     withForm([](TForm& form) { form.Close(); });
   }
 
-  void hideEvent(QHideEvent* e) override {
-    giveBack();
-    QWidget::hideEvent(e);
-  }
-
   void showEvent(QShowEvent* e) override {
     QWidget::showEvent(e);
     syncFrame();
@@ -209,32 +202,33 @@ class FormWidget final : public QWidget, private TBitmap::Lender {
   }
 
   void resizeEvent(QResizeEvent* e) override {
-    // The backing store takes the new size at the next paint, in a new image.
-    giveBack();
     QWidget::resizeEvent(e);
     windowSystemMoved(e->spontaneous());
   }
 
  private:
-  // Pixels drawn outside painting (a wheel turned by a drag) reach the window's backing store
-  // without a paint event and are shown from there, when the store is an image of the
-  // surface's own format and scale and no child widget lies in the area, whose pixels Qt
-  // paints over the form's; otherwise the area is painted. While the store's image is of
-  // the window's size the surface lives in it (lend()), and the pixels are there already;
-  // else they are copied across.
+  // The surface as an image, sharing its pixels: only for reading, while the surface stays.
+  static QImage surfaceImage(const TBitmap& surface) {
+    return QImage(reinterpret_cast<const uchar*>(surface.ScanLine(0)), surface.Width(),
+                  surface.Height(), surface.Stride() * 4, QImage::Format_RGB32);
+  }
+
+  // Pixels drawn outside painting (a wheel turned by a drag) reach the window without a paint
+  // event: the area is painted into the backing store between beginPaint and endPaint of that
+  // area alone, then flushed. A store of the surface's own format and scale takes the rows
+  // as they are; any other is painted through QPainter. The area goes the ordinary way, as a
+  // paint asked of Qt, while the window is not exposed, hidden, or its store does not have
+  // the window's size yet (Qt gives it that size, and its image, at its next paint), and
+  // where a child widget lies over it, which only Qt's own paint puts back on top.
   bool showDirectly(const TRect& r) {
+    if (!form_ || painting_ || !isVisible()) return false;
+    QWindow* handle = windowHandle();
     QBackingStore* store = backingStore();
-    if (!store || !isVisible() || !windowHandle()) return false;
+    if (!handle || !handle->isExposed() || !store || store->size() != size()) return false;
     const QRect area = toQRect(r) & rect();
     if (area.isEmpty()) return true;
-    if (!form_) return false;
-    TBitmap& surface = form_->Surface();
+    const TBitmap& surface = form_->Surface();
     if (area.right() >= surface.Width() || area.bottom() >= surface.Height()) return false;
-    // The canvas operation that changed the area checked the surface just before; one that
-    // has left the store since is found after beginPaint below.
-    if (!surface.Lent()) lend(surface);
-    // A child widget over the area is painted again over the new pixels, in the store that
-    // the surface may share.
     for (const QObject* o : children()) {
       const auto* child = qobject_cast<const QWidget*>(o);
       if (child && !child->isWindow() && child->isVisible() && child->geometry().intersects(area))
@@ -246,22 +240,12 @@ class FormWidget final : public QWidget, private TBitmap::Lender {
       shownArea_ = area;
     }
     const QRegion region = shownRegion_;  // shared, not copied
-    if (surface.Lent()) {
-      // The pixels are in the store already: it need only be told and shown.
-      store->beginPaint(region);
-      const bool stayed = lentImage(surface) != nullptr;
-      store->endPaint();
-      if (!stayed) {
-        surface.Prepare();
-        return false;
-      }
-      store->flush(region, windowHandle());
-      return true;
-    }
     store->beginPaint(region);
-    QImage* image = storeImage(store);
-    const bool plain = image && image->rect().contains(area);
-    if (plain) {
+    // Valid until endPaint only: never kept.
+    QPaintDevice* device = store->paintDevice();
+    auto* image = dynamic_cast<QImage*>(device);
+    if (image && image->format() == QImage::Format_RGB32 && image->devicePixelRatio() == 1 &&
+        image->rect().contains(area)) {
       // bits() once: each scanLine() would check again whether the image is shared.
       uchar* const bits = image->bits();
       const size_t line = static_cast<size_t>(image->bytesPerLine());
@@ -269,114 +253,13 @@ class FormWidget final : public QWidget, private TBitmap::Lender {
       for (int y = area.top(); y <= area.bottom(); ++y)
         std::memcpy(bits + static_cast<size_t>(y) * line + static_cast<size_t>(area.left()) * 4,
                     surface.ScanLine(y) + area.left(), bytes);
+    } else {
+      QPainter painter(device);
+      painter.drawImage(area.topLeft(), surfaceImage(surface), area);
     }
     store->endPaint();
-    if (plain) store->flush(region, windowHandle());
-    return plain;
-  }
-
-  // The store's image when it is of the surface's pixel format and scale: 32-bit RGB at
-  // scale 1. Else none.
-  static QImage* storeImage(QBackingStore* store) {
-    auto* image = dynamic_cast<QImage*>(store->paintDevice());
-    if (!image || image->format() != QImage::Format_RGB32 || image->devicePixelRatio() != 1)
-      return nullptr;
-    return image;
-  }
-
-  // Whether the surface is in the image where it was put, rows as far apart as it has them.
-  bool holdsSurface(const QImage& image, const TBitmap& surface) const {
-    return image.constBits() == reinterpret_cast<const uchar*>(lentBits_) &&
-           image.bytesPerLine() / 4 == surface.Stride();
-  }
-
-  // The store's image when the surface can live in it: a plain 32-bit image at scale 1 of
-  // the window's size, which is the surface's, while the window is shown.
-  QImage* plainImage() const {
-    if (!form_ || !isVisible() || !windowHandle()) return nullptr;
-    QBackingStore* store = backingStore();
-    if (!store || store->size() != size()) return nullptr;
-    QImage* image = storeImage(store);
-    if (!image || image->size() != size() || image->bytesPerLine() % 4 != 0) return nullptr;
-    const TBitmap& surface = form_->Surface();
-    if (surface.Width() != width() || surface.Height() != height()) return nullptr;
-    return image;
-  }
-
-  // The store's image if the surface still lives in it where it was put, else none.
-  QImage* lentImage(const TBitmap& surface) const {
-    QImage* image = plainImage();
-    return image && holdsSurface(*image, surface) ? image : nullptr;
-  }
-
-  // Moves the surface into the store's image. Qt paints the child widgets over the form's
-  // pixels in that same image, so those are painted again.
-  void lend(TBitmap& surface) {
-    QImage* image = plainImage();
-    if (!image || surface.Lent()) return;
-    uchar* bits = image->bits();
-    lentBits_ = reinterpret_cast<uint32_t*>(bits);
-    surface.Lend(lentBits_, static_cast<int>(image->bytesPerLine() / 4), *this);
-    updateChildren();
-  }
-
-  void updateChildren() {
-    for (QObject* o : children()) {
-      auto* child = qobject_cast<QWidget*>(o);
-      if (child && !child->isWindow() && child->isVisible()) child->update();
-    }
-  }
-
-  // Before the surface is drawn on or read: it stays in the store's image while that is
-  // where it was put. An image that a copy of it shared is detached now, with every pixel.
-  // An image that moved since holds stale pixels, and one that is no longer plain may be
-  // gone: the surface then takes the new image or its own buffer, and is painted again.
-  void check(TBitmap& surface) override {
-    if (QImage* image = lentImage(surface)) {
-      uchar* bits = image->bits();
-      if (bits != reinterpret_cast<uchar*>(lentBits_)) {
-        lentBits_ = reinterpret_cast<uint32_t*>(bits);
-        surface.Repoint(lentBits_, surface.Stride());
-        updateChildren();
-      }
-      return;
-    }
-    if (QImage* image = plainImage()) {
-      lentBits_ = reinterpret_cast<uint32_t*>(image->bits());
-      surface.Repoint(lentBits_, static_cast<int>(image->bytesPerLine() / 4));
-    } else {
-      surface.Forget();
-      lentBits_ = nullptr;
-    }
-    repaintAll();
-  }
-
-  void repaintAll() {
-    if (!form_) return;
-    TForm* form = form_;
-    guarded([&] { form->InvalidateRect(form->ClientRect()); });
-    update();
-  }
-
-  // Takes the surface back into its own buffer: the store is about to change or go.
-  void giveBack() {
-    if (!form_) return;
-    TBitmap& surface = form_->Surface();
-    if (!surface.Lent()) return;
-    const bool there = [&] {
-      QBackingStore* store = backingStore();
-      if (!store) return false;
-      const QImage* image = storeImage(store);
-      return image && holdsSurface(*image, surface) && image->width() >= surface.Width() &&
-             image->height() >= surface.Height();
-    }();
-    lentBits_ = nullptr;
-    if (there) {
-      surface.Reclaim();
-      return;
-    }
-    surface.Forget();
-    repaintAll();
+    store->flush(region, handle);
+    return true;
   }
 
   bool forwardKey(const QKeyEvent& e) {
@@ -432,13 +315,13 @@ class FormWidget final : public QWidget, private TBitmap::Lender {
   }
 
   TForm* form_;
-  uint32_t* lentBits_ = nullptr;  // where the surface lives in the store's image, if it does
   int depth_ = 0;
   QRegion flushed_;
   QRect shownArea_;      // the last area showDirectly had to show
   QRegion shownRegion_;  // that area as a region, made once for the moves that show it again
   TSize extra_;
   bool exposing_ = false;
+  bool painting_ = false;  // inside paintEvent, where Qt holds the store's paint
   bool applying_ = false;
 };
 

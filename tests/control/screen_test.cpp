@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// What a form's window holds in its backing store against the form's surface, after drags of
-// a wheel, paints, resizes, hiding and showing, and with a push button over the wheel. Run
-// once at scale 1, where the surface lives in the store's image, and once at scale 2, where
-// it is copied there.
+// What a form's window holds in its backing store against a picture made apart from it, after
+// drags of a wheel, paints, resizes, hiding and showing, and with a push button over the
+// wheel. Run once at scale 1, where the store takes the surface's rows as they are, and once
+// at scale 2, where they are painted into it scaled.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <vector>
 
@@ -89,22 +90,42 @@ class ScreenTest : public ::testing::Test {
     return s ? dynamic_cast<const QImage*>(s->paintDevice()) : nullptr;
   }
 
-  // Each surface pixel outside `except` against the store's pixels that show it, read in
-  // place: a copy of the store's image would make Qt detach it on its next paint.
+  // What the form should show, made apart from it: a window of the form's client size and
+  // colour that is never shown, with a wheel of the same bounds, settings and offset, painted
+  // whole.
+  void expectedPicture(TBitmap& picture) const {
+    TWinControl twin(nullptr);
+    twin.SetBounds(0, 0, form->ClientWidth(), form->ClientHeight());
+    twin.setColor(form->Color());
+    if (wheel->visible()) {
+      auto* w = new TMirxRotationBtn(&twin);
+      w->setParent(&twin);
+      w->SetBounds(wheel->Left(), wheel->Top(), wheel->Width(), wheel->Height());
+      w->setOrientation(wheel->orientation());
+      w->setMaximum(wheel->maximum());
+      w->TurnBy(wheel->FOffset() - w->FOffset());
+    }
+    twin.ProcessPaints();
+    picture.SetSize(twin.Surface().Width(), twin.Surface().Height());
+    picture.Canvas().Draw(0, 0, twin.Surface());
+  }
+
+  // Each pixel of the store outside `except` against the expected picture, read in place: a
+  // copy of the store's image would make Qt detach it on its next paint.
   void expectStoreShowsSurface(const std::vector<TRect>& except = {}) {
     const QImage* image = store();
     ASSERT_NE(image, nullptr);
-    TBitmap& surface = form->Surface();
-    ASSERT_EQ(surface.Width(), form->ClientWidth());
-    ASSERT_EQ(surface.Height(), form->ClientHeight());
+    TBitmap expected;
+    expectedPicture(expected);
+    ASSERT_EQ(form->Surface().Width(), form->ClientWidth());
+    ASSERT_EQ(form->Surface().Height(), form->ClientHeight());
     const int ratio = scaled() ? 2 : 1;
-    ASSERT_EQ(image->width(), surface.Width() * ratio);
-    ASSERT_EQ(image->height(), surface.Height() * ratio);
-    surface.Prepare();
+    ASSERT_EQ(image->width(), expected.Width() * ratio);
+    ASSERT_EQ(image->height(), expected.Height() * ratio);
     int wrong = 0;
-    for (int y = 0; y < surface.Height(); ++y) {
-      const uint32_t* row = surface.ScanLine(y);
-      for (int x = 0; x < surface.Width(); ++x) {
+    for (int y = 0; y < expected.Height(); ++y) {
+      const uint32_t* row = expected.ScanLine(y);
+      for (int x = 0; x < expected.Width(); ++x) {
         bool skip = false;
         for (const TRect& r : except) skip = skip || r.Contains({x, y});
         if (skip) continue;
@@ -114,15 +135,12 @@ class ScreenTest : public ::testing::Test {
           for (int dx = 0; dx < ratio; ++dx)
             if ((line[x * ratio + dx] & 0xFFFFFF) != row[x] && ++wrong <= 5)
               ADD_FAILURE() << "at " << x << "," << y << ": store " << std::hex
-                            << (line[x * ratio + dx] & 0xFFFFFF) << ", surface " << row[x];
+                            << (line[x * ratio + dx] & 0xFFFFFF) << ", expected " << row[x];
         }
       }
     }
     EXPECT_EQ(wrong, 0);
   }
-
-  // The surface lives in the store's image exactly when the store is a plain image at scale 1.
-  void expectWhereTheSurfaceLives() { EXPECT_EQ(form->Surface().Lent(), !scaled()); }
 
   uint32_t surfacePixel(int x, int y) { return ColorToPixel(form->Surface().pixel(x, y)); }
   std::vector<TColor> wheelPixels() {
@@ -137,7 +155,6 @@ TEST_F(ScreenTest, DragsReachTheStoreWithoutAPaint) {
   show();
   const std::vector<TColor> before = wheelPixels();
   drag(1);
-  expectWhereTheSurfaceLives();
   expectStoreShowsSurface();
   for (int round = 0; round < 4; ++round) {
     drag(7);
@@ -154,7 +171,6 @@ TEST_F(ScreenTest, PaintsReachTheStore) {
   drag(3);
   form->setColor(0x996633);
   settle();
-  expectWhereTheSurfaceLives();
   EXPECT_EQ(surfacePixel(5, 5), ColorToPixel(0x996633));
   expectStoreShowsSurface();
   wheel->SetBounds(60, 120, 200, 80);
@@ -171,7 +187,6 @@ TEST_F(ScreenTest, ResizesKeepTheStoreAndTheSurfaceAlike) {
   settle();
   expectStoreShowsSurface();
   drag(5);
-  expectWhereTheSurfaceLives();
   expectStoreShowsSurface();
   form->SetBounds(100, 80, 250, 120);
   drag(3);
@@ -181,22 +196,19 @@ TEST_F(ScreenTest, ResizesKeepTheStoreAndTheSurfaceAlike) {
   expectStoreShowsSurface();
 }
 
-TEST_F(ScreenTest, HidingTakesTheSurfaceBackAndShowingPutsItThereAgain) {
+TEST_F(ScreenTest, HidingAndShowingAgainKeepTheSurfaceAndTheStoreAlike) {
   show();
   drag(4);
-  expectWhereTheSurfaceLives();
   const uint32_t shown = surfacePixel(wheel->Left() + 150, wheel->Top() + 50);
   form->Hide();
   settle();
-  EXPECT_FALSE(form->Surface().Lent());
-  // The surface keeps its pixels when it leaves the store.
+  // The surface keeps its pixels while the window is hidden.
   EXPECT_EQ(surfacePixel(wheel->Left() + 150, wheel->Top() + 50), shown);
   wheel->setPosition(20);
   form->setColor(0x112233);
   show();
   expectStoreShowsSurface();
   drag(6);
-  expectWhereTheSurfaceLives();
   expectStoreShowsSurface();
 }
 
@@ -220,7 +232,6 @@ TEST_F(ScreenTest, AButtonOverTheWheelStaysOnTop) {
     expectStoreShowsSurface({covered});
     EXPECT_EQ(store()->copy(face), faceBefore) << "round " << round;
   }
-  expectWhereTheSurfaceLives();
   // The wheel did turn, under the button too.
   EXPECT_NE(wheelPixels(), wheelBefore);
   button->setVisible(false);
@@ -239,10 +250,51 @@ TEST_F(ScreenTest, AHeldCopyOfTheStoreImageThatGoesLeavesNothingBehind) {
     EXPECT_EQ(held.width(), store()->width());
   }
   drag(5);
-  expectWhereTheSurfaceLives();
   expectStoreShowsSurface();
   settle();
   expectStoreShowsSurface();
+}
+
+}  // namespace
+
+namespace {
+
+// A form made in code whose one tab stop is a wheel: showing it gives the wheel the focus,
+// whose redraw reaches the window before the window system has exposed it or given its
+// backing store any contents.
+class OneWheelForm : public TForm {
+ public:
+  explicit OneWheelForm(TComponent* owner) : TForm(owner) {
+    SetBounds(0, 0, 200, 100);
+    wheel = new TMirxRotationBtn(this);
+    wheel->setParent(this);
+    wheel->setTabStop(true);
+  }
+  TMirxRotationBtn* wheel;
+};
+
+TEST(ScreenStart, AFormWhoseOnlyTabStopIsAWheelRunsAndShowsItFocused) {
+  Application->Initialize();
+  OneWheelForm* form = nullptr;
+  Application->CreateForm(form);
+  bool ran = false;
+  QTimer::singleShot(0, [&] {
+    ran = true;
+    Application->Terminate();
+  });
+  Application->Run();
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(form->wheel->Focused());
+  QWidget* window = backend::widgetOf(*form);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  // The store shows the form's colour beside the wheel and the wheel's picture on it.
+  const QImage shown = window->grab().toImage();
+  const int ratio = qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? 2 : 1;
+  const TColor outside = form->Surface().pixel(150, 50);
+  EXPECT_EQ(shown.pixel(150 * ratio, 50 * ratio) & 0xFFFFFF, ColorToPixel(outside));
+  Application->Shutdown();
+  Input().Reset();
 }
 
 }  // namespace
