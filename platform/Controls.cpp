@@ -50,6 +50,12 @@ void TControl::fontEdited(TObject*) {
 }
 
 TControl::~TControl() {
+  leaveForGood();
+}
+
+void TControl::leaveForGood() {
+  if (gone_) return;
+  gone_ = true;
   Input().ControlFreed(this);
   if (parent_) {
     Invalidate();
@@ -320,7 +326,9 @@ void TControlCanvas::changed(const TRect& r) {
 }
 
 TGraphicControl::TGraphicControl(TComponent* owner) : TControl(owner), canvas_(*this) {}
-TGraphicControl::~TGraphicControl() = default;
+TGraphicControl::~TGraphicControl() {
+  leaveForGood();
+}
 
 void TGraphicControl::PaintIn(const std::vector<TRect>& parts) {
   // Paint may run handlers that free the control.
@@ -344,6 +352,7 @@ TWinControl::TWinControl(TComponent* owner) : TControl(owner) {
 
 TWinControl::~TWinControl() {
   while (!controls_.empty()) delete controls_.back();
+  leaveForGood();
 }
 
 void TWinControl::insertControl(TControl* c) {
@@ -435,7 +444,7 @@ TRect TWinControl::ProcessPaints() {
     const TRect bounds = c->BoundsRect();
     const bool meets = std::any_of(paintParts_.begin(), paintParts_.end(),
                                    [&](const TRect& p) { return p.Intersects(bounds); });
-    if (meets) static_cast<TGraphicControl*>(c)->PaintIn(paintParts_);
+    if (meets) c->paintOnParent(paintParts_);
     if (watch.freed()) break;
   }
   return painted;

@@ -220,11 +220,21 @@ class MIRX_PLATFORM_EXPORT TControl : public TComponent {
   virtual void focusChanged() {}
   // Puts the window system's keyboard focus where this control's keys arrive.
   virtual void takeFocus(TFocusReason reason);
+  // Takes the control out of the input core and off its parent, telling screen readers of the
+  // removal and the end of the control, once. Destructors call it before their class's part
+  // goes, while the control still answers as what it is (windowed or not, its role): a push
+  // button first thing, TWinControl and TGraphicControl for the classes below them, ~TControl
+  // for a control that is neither.
+  void leaveForGood();
 
  private:
   friend class TWinControl;
   friend class TInput;
   void fontEdited(TObject*);
+  // Paints the control on its parent's surface, clipped to parts: what windowless controls
+  // that draw do. A plain control draws nothing.
+  virtual void paintOnParent(const std::vector<TRect>&) {}
+  bool gone_ = false;  // leaveForGood has run
   // Windowed children are always in their parent's tab order, windowless ones when tab stops.
   bool inTabOrder() const { return windowed() || tabStop_; }
   TWinControl* parent_ = nullptr;
@@ -284,6 +294,7 @@ class MIRX_PLATFORM_EXPORT TGraphicControl : public TControl {
   virtual void Paint() {}
 
  private:
+  void paintOnParent(const std::vector<TRect>& parts) final { PaintIn(parts); }
   TControlCanvas canvas_;
 };
 

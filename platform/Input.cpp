@@ -3,6 +3,7 @@
 #include "platform/Input.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace mirx {
 
@@ -47,8 +48,13 @@ void TInput::MouseDown(TWinControl& window, TMouseButton button, TShiftState shi
   TControl* target = pointerTarget(window, x, y);
   if (button == mbLeft) {
     capture_ = target;
-    // A left press on a windowless control that can take the focus gives it the focus.
-    if (target != &window && !target->windowed() && target->CanFocus()) SetFocus(target, frMouse);
+    // A left press on a windowless control that can take the focus gives it the focus. The
+    // focus redraw runs handlers that may free the control; the press then goes no further.
+    if (target != &window && !target->windowed() && target->CanFocus()) {
+      TFreeWatch watch(*target);
+      SetFocus(target, frMouse);
+      if (watch.freed()) return;
+    }
   }
   const TPoint p = window.toControl(target, x, y);
   target->MouseDown(button, shift, p.X, p.Y);
@@ -203,10 +209,16 @@ TControl* TInput::focusedWindowlessIn(const TWinControl& window) const {
   return f && !f->windowed() && f->topWindow() == &window ? f : nullptr;
 }
 
+// A control whose handler frees it, or its window, while it is offered a key or a wheel event
+// has used the event: nothing is offered it after that.
 bool TInput::KeyDown(TWinControl& window, TKey key, TShiftState shift, bool autoRepeat) {
   TControl* capture = capture_;
-  if (capture && capture->topWindow() == &window && capture->KeyDown(key, shift, autoRepeat))
-    return true;
+  if (capture && capture->topWindow() == &window) {
+    TFreeWatch watch(*capture);
+    TFreeWatch windowWatch(window);
+    if (capture->KeyDown(key, shift, autoRepeat) || watch.freed() || windowWatch.freed())
+      return true;
+  }
   TControl* f = focusedWindowlessIn(window);
   if (f && f != capture && f->KeyDown(key, shift, autoRepeat)) return true;
   // An accelerator: Alt and a key that no control used goes to the children that may own it.
@@ -221,12 +233,22 @@ bool TInput::KeyDown(TWinControl& window, TKey key, TShiftState shift, bool auto
 bool TInput::MouseWheel(TWinControl& window, TShiftState shift, const TWheelDelta& delta, int x,
                         int y) {
   TControl* under = window.ControlAtPos({x, y}, false);
+  TFreeWatch windowWatch(window);
+  std::optional<TFreeWatch> underWatch;
+  // Offers the event to c; true when c used it, or went with its window meanwhile.
   const auto offer = [&](TControl* c) {
-    return c->MouseWheel(shift, delta, window.toControl(c, x, y));
+    TFreeWatch watch(*c);
+    return c->MouseWheel(shift, delta, window.toControl(c, x, y)) || watch.freed() ||
+           windowWatch.freed();
   };
-  if (under && offer(under)) return true;
+  if (under) {
+    underWatch.emplace(*under);
+    if (offer(under)) return true;
+  }
   TControl* f = focusedWindowlessIn(window);
   if (f && f != under && offer(f)) return true;
+  // The focused control's handler may have freed the one under the pointer.
+  if (underWatch && underWatch->freed()) return true;
   for (TControl* c = under ? under->Parent() : &window; c; c = c->Parent()) {
     if (offer(c)) return true;
     if (c == &window) break;

@@ -179,7 +179,9 @@ TButton::TButton(TComponent* owner) : TWinControl(owner) {
 }
 
 TButton::~TButton() {
-  // The native window goes first, so no signal from it reaches a half-destroyed button.
+  // The button leaves while it is still whole, then the native window goes, so no signal from
+  // it reaches a half-destroyed button.
+  leaveForGood();
   peer_.reset();
 }
 

@@ -19,7 +19,29 @@ using namespace mirx;
 
 namespace {
 
-enum class Event { Change, Paint, DragBegin, DragEnd, Enter, Leave };
+enum class Event { Change, Paint, DragBegin, DragEnd, Enter, Leave, Offered };
+
+// A wheel with a handler that runs when the wheel is offered a key or a wheel event, before
+// the wheel looks at it; a wheel freed by it declines the event.
+class OfferedWheel : public TMirxRotationBtn {
+ public:
+  using TMirxRotationBtn::TMirxRotationBtn;
+  TNotifyEvent onOffered;
+  bool KeyDown(TKey key, TShiftState shift, bool autoRepeat) override {
+    return offered() && TMirxRotationBtn::KeyDown(key, shift, autoRepeat);
+  }
+  bool MouseWheel(TShiftState shift, const TWheelDelta& delta, TPoint p) override {
+    return offered() && TMirxRotationBtn::MouseWheel(shift, delta, p);
+  }
+
+ private:
+  // False when the handler freed the wheel.
+  bool offered() {
+    TFreeWatch watch(*this);
+    if (onOffered) onOffered(this);
+    return !watch.freed();
+  }
+};
 
 // Frees the wheel from the handler of one event, once armed.
 class Freer : public TObject {
@@ -35,6 +57,7 @@ class Freer : public TObject {
   void End(TObject* s, bool) { on(Event::DragEnd, s); }
   void Enter(TObject* s) { on(Event::Enter, s); }
   void Leave(TObject* s) { on(Event::Leave, s); }
+  void Offered(TObject* s) { on(Event::Offered, s); }
 
  private:
   void on(Event e, TObject* sender) {
@@ -50,7 +73,7 @@ class Freer : public TObject {
 struct Scene {
   probes::RecordingWindow window{nullptr};
   Freer freer;
-  TMirxRotationBtn* wheel = nullptr;
+  OfferedWheel* wheel = nullptr;
   TMirxRotationBtn* above = nullptr;  // a wheel over the first, to see that painting goes on
   TGraphicControl* other = nullptr;   // takes the focus away
   int abovePaints = 0;
@@ -60,7 +83,7 @@ struct Scene {
   Scene(Event event, bool lambdas) {
     Input().Reset();
     window.SetBounds(0, 0, 800, 800);
-    wheel = new TMirxRotationBtn(&window);
+    wheel = new OfferedWheel(&window);
     wheel->setParent(&window);
     wheel->SetBounds(100, 0, 30, 500);
     wheel->setMaximum(100);
@@ -77,6 +100,7 @@ struct Scene {
       wheel->setOnEnter(method<&Freer::Enter>(&freer));
       wheel->setOnLeave(method<&Freer::Leave>(&freer));
     }
+    wheel->onOffered = method<&Freer::Offered>(&freer);
     above = new TMirxRotationBtn(&window);
     above->setParent(&window);
     above->SetBounds(600, 0, 30, 100);
@@ -214,6 +238,31 @@ const std::vector<Case>& cases() {
          s.window.MouseMoveAt(ssRight, 110, 250);
          s.arm();
          Input().KeyDown(s.window, VK_ESCAPE, 0, false);
+       }},
+      {"PaintOnTakingTheFocusByAPress", Event::Paint,
+       [](Scene& s) {
+         s.arm();
+         s.window.MouseDownAt(mbLeft, ssLeft, 110, 300);
+       }},
+      {"OfferedTheMouseWheel", Event::Offered,
+       [](Scene& s) {
+         s.arm();
+         EXPECT_TRUE(
+             Input().MouseWheel(s.window, 0, TWheelDelta{{0, 120}, {0, 0}, false}, 110, 300));
+       }},
+      {"OfferedTheMouseWheelWhileFocused", Event::Offered,
+       [](Scene& s) {
+         s.wheel->SetFocus();
+         s.arm();
+         // Over the window only: the wheel hears it as the focused control.
+         EXPECT_TRUE(
+             Input().MouseWheel(s.window, 0, TWheelDelta{{0, 120}, {0, 0}, false}, 400, 600));
+       }},
+      {"OfferedAKeyWhileDragging", Event::Offered,
+       [](Scene& s) {
+         s.window.MouseDownAt(mbLeft, ssLeft, 110, 300);
+         s.arm();
+         EXPECT_TRUE(Input().KeyDown(s.window, VK_UP, 0, false));
        }},
       {"DragBeginByAPress", Event::DragBegin,
        [](Scene& s) {

@@ -52,11 +52,24 @@ class ScreenTest : public ::testing::Test {
   static bool scaled() { return qEnvironmentVariableIsSet("QT_SCALE_FACTOR"); }
   QWidget* window() const { return backend::widgetOf(*form); }
 
+  // Shows the form and waits for its first paint, which a real window system asks for a little
+  // after the window is shown.
   void show() {
+    PaintCounter counter;
     form->Show();
+    window()->installEventFilter(&counter);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 5000));
+    window()->removeEventFilter(&counter);
     settle();
   }
+  struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++paints;
+      return false;
+    }
+  };
   // Runs what Qt has been asked to paint.
   static void settle() {
     for (int i = 0; i < 3; ++i) QApplication::processEvents();

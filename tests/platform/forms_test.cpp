@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
@@ -22,6 +23,7 @@
 #include "platform/Input.h"
 #include "platform/Layout.h"
 #include "platform/StdCtrls.h"
+#include "platform/qt/QtAccessibleEvents.h"
 #include "platform/qt/QtPeers.h"
 
 using namespace mirx;
@@ -175,6 +177,24 @@ TEST_F(FormsTest, PaintFillsTheFormColourThenChildrenLowestFirst) {
   EXPECT_EQ(screenPixel(205, 205), ColorToPixel(0x336699u));
   EXPECT_EQ(form->Surface().Width(), 400);
   EXPECT_EQ(form->Surface().Height(), 300);
+}
+
+// A plain control among the children of a form draws nothing; the paint goes on with the
+// children above it.
+TEST_F(FormsTest, APlainControlAmongTheChildrenIsPassedOverByThePaint) {
+  auto* plain = new TControl(form);
+  plain->setParent(form);
+  plain->SetBounds(10, 10, 50, 50);
+  auto* above = new Probe(form, clRed);
+  above->setParent(form);
+  above->SetBounds(30, 30, 50, 50);
+  show();
+  const int paints = above->paints;
+  form->InvalidateRect(form->ClientRect());
+  form->ProcessPaints();
+  EXPECT_EQ(above->paints, paints + 1);
+  EXPECT_EQ(form->Surface().pixel(15, 15), form->Surface().pixel(200, 200));
+  EXPECT_EQ(form->Surface().pixel(40, 40), clRed);
 }
 
 TEST_F(FormsTest, DrawingOutsidePaintingReachesTheScreenWithoutAnotherPaint) {
@@ -1117,3 +1137,46 @@ TEST(ReleaseTest, FreedBeforeItsTurnOrFreedByIdle) {
   EXPECT_EQ(Application->MainForm(), nullptr);
   Application->Shutdown();
 }
+
+namespace {
+
+std::vector<std::pair<QAccessible::Event, bool>>* gAccessibleEvents = nullptr;
+
+// Each event the bridge sends: its type and whether it is about a windowless control (an
+// interface with no object behind it).
+void recordAccessible(QAccessibleEvent* e) {
+  if (gAccessibleEvents)
+    gAccessibleEvents->push_back(
+        {e->type(), e->accessibleInterface() && !e->accessibleInterface()->object()});
+}
+
+// A push button freed on a shown form is a window to the end: its own widget tells screen
+// readers it went, and the bridge makes up nothing for it. A label freed beside it is told of
+// as the windowless control it is.
+TEST_F(FormsTest, AFreedButtonIsToldOfAsAButtonAndALabelAsAWindowlessControl) {
+  auto* button = new TButton(form);
+  button->setParent(form);
+  button->SetBounds(10, 10, 80, 30);
+  auto* label = new TLabel(form);
+  label->setParent(form);
+  label->SetBounds(10, 60, 80, 20);
+  label->setCaption("label");
+  show();
+  std::vector<std::pair<QAccessible::Event, bool>> events;
+  gAccessibleEvents = &events;
+  backend::setAccessibleEventSink(&recordAccessible);
+  delete button;
+  const auto afterButton = events;
+  delete label;
+  backend::setAccessibleEventSink(nullptr);
+  gAccessibleEvents = nullptr;
+  EXPECT_TRUE(afterButton.empty())
+      << afterButton.size() << " events, the first of type " << int(afterButton.front().first);
+  const std::vector<std::pair<QAccessible::Event, bool>> forLabel(
+      events.begin() + afterButton.size(), events.end());
+  EXPECT_EQ(
+      forLabel,
+      (std::vector<std::pair<QAccessible::Event, bool>>{{QAccessible::ObjectDestroyed, true}}));
+}
+
+}  // namespace
