@@ -18,6 +18,9 @@ source "$here/xvfb.sh"
 cd "$work"
 start_xvfb "${MIRX_XCB_DISPLAY:-200}"
 cd - >/dev/null
+# The real pointer waits in the screen's far corner, clear of every test window, so that no
+# crossing of it mixes with the pointer events a test makes.
+xdotool mousemove 1599 899 >/dev/null 2>&1 || true
 rc=0
 QT_QPA_PLATFORM=xcb "$@" || rc=$?
 exit "$rc"

@@ -24,8 +24,12 @@ start_xvfb() {
       xdotool getdisplaygeometry >/dev/null 2>&1 && break
       sleep 0.1
     done
-    # Answered by our own server: done. Else another server holds the display.
-    kill -0 "$xvfb" 2>/dev/null && return 0
+    # Answered by our own server, which holds the display's lock: done. Else another server
+    # took the display first.
+    if kill -0 "$xvfb" 2>/dev/null && [[ "$(tr -d ' ' </tmp/.X$n-lock 2>/dev/null)" == "$xvfb" ]]; then
+      return 0
+    fi
+    kill "$xvfb" 2>/dev/null || true
     wait "$xvfb" 2>/dev/null || true
     n=$((n + 1))
   done
