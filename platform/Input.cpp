@@ -19,13 +19,17 @@ void TInput::Reset() {
   pointerWindow_ = nullptr;
   pointerPos_ = {};
   focused_ = nullptr;
+  windowFocus_.clear();
   OnFocusChange = {};
+  OnFocusRestore = {};
 }
 
 void TInput::ControlFreed(TControl* c) {
   if (capture_ == c) capture_ = nullptr;
   if (mouse_ == c) mouse_ = nullptr;
   if (pointerWindow_ == c) pointerWindow_ = nullptr;
+  std::erase_if(windowFocus_,
+                [c](const auto& entry) { return entry.first == c || entry.second == c; });
   if (focused_ == c) {
     focused_ = nullptr;
     if (OnFocusChange) OnFocusChange(nullptr);
@@ -149,10 +153,37 @@ TControl* TInput::nextFocusable(const TWinControl& window, const TControl* from,
   return nullptr;
 }
 
+void TInput::rememberFocus(const TWinControl& window, TControl* c) {
+  const auto it = std::find_if(windowFocus_.begin(), windowFocus_.end(),
+                               [&](const auto& entry) { return entry.first == &window; });
+  if (it != windowFocus_.end()) {
+    if (c) {
+      it->second = c;
+    } else {
+      windowFocus_.erase(it);
+    }
+  } else if (c) {
+    windowFocus_.emplace_back(&window, c);
+  }
+}
+
+TControl* TInput::FocusedControlOf(const TWinControl& window) const {
+  for (const auto& [w, c] : windowFocus_)
+    if (w == &window) return c->topWindow() == &window ? c : nullptr;
+  return nullptr;
+}
+
 void TInput::moveFocus(TControl* c, bool takeFromSystem, TFocusReason reason) {
   if (c == focused_) return;
   TControl* old = focused_;
   focused_ = c;
+  // The window of the new control remembers it. A window whose control lets the focus go to
+  // none forgets it; one whose control lost the focus to another window keeps it.
+  if (const TWinControl* window = c ? c->topWindow() : nullptr) {
+    rememberFocus(*window, c);
+  } else if (const TWinControl* oldWindow = old ? old->topWindow() : nullptr) {
+    rememberFocus(*oldWindow, nullptr);
+  }
   if (old) {
     // Its redraw runs handlers that may free it.
     TFreeWatch watch(*old);
@@ -200,6 +231,19 @@ bool TInput::SelectNext(TWinControl& window, bool forward) {
 
 void TInput::FocusFirst(TWinControl& window) {
   if (TControl* first = nextFocusable(window, nullptr, true)) SetFocus(first, frTab);
+}
+
+void TInput::WindowActivated(TWinControl& window) {
+  TControl* c = FocusedControlOf(window);
+  if (!c) return;
+  if (!c->CanFocus()) c = nextFocusable(window, c, true);
+  if (!c) return;
+  // The focus handlers may free the control or the window.
+  TFreeWatch watch(*c);
+  TFreeWatch windowWatch(window);
+  if (c != focused_) moveFocus(c, true, frOther);
+  if (watch.freed() || windowWatch.freed() || focused_ != c) return;
+  if (OnFocusRestore) OnFocusRestore(&window, c);
 }
 
 // ---- keys and the mouse wheel ----

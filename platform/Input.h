@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "mirx/PlatformExport.h"
@@ -19,7 +20,7 @@ namespace mirx {
 //   - the capture control, which receives every pointer event of its window while set;
 //   - the control the pointer was last found over by CheckMouseEnterLeave;
 //   - the last pointer place: the window of the last pointer event and the point in it;
-//   - the control with the keyboard focus.
+//   - the control with the keyboard focus, and the focused control of each window.
 // A control leaves every part of it when freed. Tests start clean with Input().Reset().
 //
 // The backend calls in with raw events in a window's client coordinates and mirrors what
@@ -84,6 +85,20 @@ class MIRX_PLATFORM_EXPORT TInput {
     return focusedWindowlessIn(window);
   }
 
+  // ---- the focus of each window ----
+  // Every window keeps its own focused control: the control of the window that has the focus,
+  // or had it last while another window had it since. None when no control of the window has
+  // had the focus, when the focus was cleared or moved to none within the window, or when the
+  // control has left the window since.
+  TControl* FocusedControlOf(const TWinControl& window) const;
+  // The window system made window the active one: its focused control takes the focus again,
+  // with the focus events and the accessible focus event, or, when it can no longer take it,
+  // the next control of the window's tab order that can. Then OnFocusRestore(window, control)
+  // runs, also when the control had kept the focus meanwhile (the user went to another
+  // program and came back); nothing runs when the window has no control to focus.
+  void WindowActivated(TWinControl& window);
+  TEvent<TWinControl*, TControl*> OnFocusRestore;
+
   // ---- keys and the mouse wheel ----
   // A key press in the window: the capture control of this window hears it first (a drag
   // may end on Escape), then the focused windowless control of this window; a key with Alt
@@ -115,6 +130,9 @@ class MIRX_PLATFORM_EXPORT TInput {
   TWinControl* pointerWindow_ = nullptr;
   TPoint pointerPos_;
   TControl* focused_ = nullptr;
+  // Each window's focused control, by window; a window or control leaves it when freed.
+  std::vector<std::pair<const TWinControl*, TControl*>> windowFocus_;
+  void rememberFocus(const TWinControl& window, TControl* c);
 };
 
 // The process's input state.

@@ -152,6 +152,9 @@ class FormWidget final : public QWidget {
   bool event(QEvent* e) override {
     if (e->type() == QEvent::WindowDeactivate) {
       withForm([](TForm& form) { form.CancelMode(); });
+    } else if (e->type() == QEvent::WindowActivate) {
+      // The window's own focused control takes the focus again.
+      withForm([](TForm& form) { Input().WindowActivated(form); });
     }
     return QWidget::event(e);
   }

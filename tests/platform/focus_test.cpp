@@ -221,6 +221,78 @@ TEST_F(FocusTest, WheelEventsGoOnUntilTaken) {
                         "under wheel 120 at 5,2", "focused wheel 120 at 5,-28"}));
 }
 
+// Each window keeps its own focused control: a Tab in another window takes the focus, and
+// activating the first window again gives it back to the control it had, with the focus
+// events, the accessible focus event and the restore notice.
+TEST_F(FocusTest, EachWindowKeepsItsFocusAndActivationGivesItBack) {
+  Window other{nullptr};
+  other.SetBounds(0, 0, 200, 100);
+  Spot* a1 = add<Spot>("a1", Bounds(0, 0, 50, 20));
+  Spot* a2 = add<Spot>("a2", Bounds(0, 30, 50, 20));
+  auto* b1 = new Spot(&other);
+  b1->setName("b1");
+  b1->setParent(&other);
+  b1->SetBounds(0, 0, 50, 20);
+  b1->setTabStop(true);
+  struct Heard : TAccessibilityObserver {
+    Names seen;
+    void accessibleChanged(TControl& c, TAccessibleChange change) override {
+      if (change == acFocus) seen.push_back(c.Name() + " focus");
+      if (change == acBlur) seen.push_back(c.Name() + " blur");
+    }
+  } heard;
+  TAccessibilityObserver* const before = SetAccessibilityObserver(&heard);
+  struct Restored : TObject {
+    Names seen;
+    void Restore(TWinControl* w, TControl* c) {
+      seen.push_back((w ? w->Name() : "?") + ":" + (c ? c->Name() : "none"));
+    }
+  } restored;
+  window.setName("A");
+  other.setName("B");
+  Input().OnFocusRestore = method<&Restored::Restore>(&restored);
+
+  a2->SetFocus();
+  EXPECT_TRUE(other.SelectNext(true));  // Tab in B
+  EXPECT_EQ(focusedName(), "b1");
+  EXPECT_EQ(Input().FocusedControlOf(window), a2);
+  EXPECT_EQ(Input().FocusedControlOf(other), b1);
+  // Keys in A reach nothing while A is not active again.
+  a2->uses = {VK_UP};
+  EXPECT_FALSE(window.KeyDownAt(VK_UP, 0, false));
+  log.clear();
+  heard.seen.clear();
+  Input().WindowActivated(window);
+  EXPECT_EQ(focusedName(), "a2");
+  EXPECT_EQ(log, (Names{"b1 unfocused", "a2 focused"}));
+  EXPECT_EQ(heard.seen, (Names{"b1 blur", "a2 focus"}));
+  EXPECT_EQ(restored.seen, (Names{"A:a2"}));
+  EXPECT_EQ(window.surfaceFocus.back(), frOther) << "the window system's focus follows";
+  EXPECT_TRUE(window.KeyDownAt(VK_UP, 0, false));
+  // Activated again with the focus still there: no focus events, the notice all the same.
+  log.clear();
+  Input().WindowActivated(window);
+  EXPECT_EQ(log, Names{});
+  EXPECT_EQ(restored.seen, (Names{"A:a2", "A:a2"}));
+  Input().WindowActivated(other);
+  EXPECT_EQ(focusedName(), "b1");
+
+  // A remembered control that can no longer take the focus: the next of its window's order.
+  a2->setVisible(false);
+  Input().WindowActivated(window);
+  EXPECT_EQ(focusedName(), "a1");
+  // One that left its window or was freed is forgotten; a window without one stays as it is.
+  Input().WindowActivated(other);
+  a1->setParent(nullptr);
+  EXPECT_EQ(Input().FocusedControlOf(window), nullptr);
+  Input().WindowActivated(window);
+  EXPECT_EQ(focusedName(), "b1");
+  delete b1;
+  EXPECT_EQ(Input().FocusedControlOf(other), nullptr);
+  delete a1;
+  SetAccessibilityObserver(before);
+}
+
 // The focus frame: every other pixel of the outline inverted, from the top-left corner, the
 // inside untouched; drawn twice it is gone.
 TEST(FocusRect, DottedOutlineInverted) {

@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <utility>
@@ -1177,6 +1178,105 @@ TEST_F(FormsTest, AFreedButtonIsToldOfAsAButtonAndALabelAsAWindowlessControl) {
   EXPECT_EQ(
       forLabel,
       (std::vector<std::pair<QAccessible::Event, bool>>{{QAccessible::ObjectDestroyed, true}}));
+}
+
+}  // namespace
+
+namespace {
+
+// A windowless tab stop that uses the Up key and counts it.
+class KeyProbe : public TGraphicControl {
+ public:
+  using TGraphicControl::TGraphicControl;
+  int ups = 0;
+  bool KeyDown(TKey key, TShiftState, bool) override {
+    if (key != VK_UP) return false;
+    ++ups;
+    return true;
+  }
+};
+
+bool onXcb() {
+  return QGuiApplication::platformName() == "xcb";
+}
+
+// Makes w the active window: on xcb as a user would, through the X server (xdotool), else
+// through Qt.
+void activate(QWidget* w) {
+  if (onXcb()) {
+    const std::string command = "xdotool windowfocus --sync " + std::to_string(w->winId());
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  } else {
+    w->activateWindow();
+  }
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+}
+
+// Presses and releases a key in the active window: on xcb from the X server (xdotool), else
+// through Qt.
+void pressKey(QWidget* w, const char* xName, Qt::Key key) {
+  if (onXcb()) {
+    const std::string command = std::string("xdotool key ") + xName;
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  } else {
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : w;
+    QTest::keyClick(target, key);
+  }
+}
+
+// Processes events until done() holds, for up to two seconds.
+bool waitFor(const std::function<bool()>& done) {
+  for (int i = 0; i < 200 && !done(); ++i) {
+    Application->ProcessMessages();
+    QTest::qWait(10);
+  }
+  return done();
+}
+
+// Two windows, each with a wheel-like tab stop: a Tab in the second takes the focus, and
+// activating the first again gives it back to its control, whose keys then work.
+TEST_F(FormsTest, AWindowActivatedAgainGivesTheFocusBackToItsControl) {
+  auto* a = new KeyProbe(form);
+  a->setParent(form);
+  a->SetBounds(10, 10, 40, 40);
+  a->setTabStop(true);
+  QWidget* wa = show();
+  activate(wa);
+  ASSERT_TRUE(a->Focused());
+
+  TForm* second = nullptr;
+  Application->CreateForm(second);
+  second->SetBounds(600, 80, 300, 200);
+  auto* b = new KeyProbe(second);
+  b->setParent(second);
+  b->SetBounds(10, 10, 40, 40);
+  b->setTabStop(true);
+  auto* b2 = new KeyProbe(second);
+  b2->setParent(second);
+  b2->SetBounds(60, 10, 40, 40);
+  b2->setTabStop(true);
+  second->Show();
+  QWidget* wb = backend::widgetOf(*second);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(wb));
+  activate(wb);
+  pressKey(wb, "Tab", Qt::Key_Tab);
+  ASSERT_TRUE(waitFor([&] { return b2->Focused(); }));
+  EXPECT_EQ(Input().FocusedControlOf(*form), a);
+
+  int restores = 0;
+  struct Counter : TObject {
+    int* n;
+    void Restore(TWinControl*, TControl*) { ++*n; }
+  } counter;
+  counter.n = &restores;
+  Input().OnFocusRestore = method<&Counter::Restore>(&counter);
+  activate(wa);
+  EXPECT_TRUE(waitFor([&] { return a->Focused(); }));
+  EXPECT_GE(restores, 1);
+  pressKey(wa, "Up", Qt::Key_Up);
+  EXPECT_TRUE(waitFor([&] { return a->ups == 1; })) << "the key reached " << a->ups;
+  EXPECT_EQ(b->ups + b2->ups, 0);
+  Input().OnFocusRestore = {};
 }
 
 }  // namespace
