@@ -27,7 +27,8 @@ class MIRX_PLATFORM_EXPORT Backend {
   // ---- application and event loop ----
   // Makes sure the window-system application exists, with one layout pixel per device pixel.
   // When offscreenByDefault and the backend has an offscreen mode, it runs offscreen unless
-  // the environment names another platform.
+  // the environment names another platform. An application the program made itself is
+  // joined when the backend can work with it, else this throws Exception saying what to do.
   virtual void ensureApplication(bool offscreenByDefault) = 0;
   // Runs an event loop until quitLoop(); the idle handler runs each time its queue runs empty.
   virtual void runLoop() = 0;

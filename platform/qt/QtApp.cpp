@@ -7,7 +7,9 @@
 #include <QPointer>
 #include <QScreen>
 #include <cmath>
+#include <string>
 
+#include "platform/Classes.h"
 #include "platform/qt/QtAccessible.h"
 #include "platform/qt/QtBackend.h"
 
@@ -21,8 +23,35 @@ QPointer<QEventLoop> gLoop;
 bool gInIdle = false;
 }  // namespace
 
+// What the layer needs of the application, once: screen readers see the windowless controls,
+// and idle work runs each time the loop is about to wait, whichever loop that is.
+void joinApplication() {
+  static bool joined = false;
+  if (joined) return;
+  joined = true;
+  installAccessibility();
+  if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance()) {
+    QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, [] {
+      // Idle work may open a nested loop (a message box); it runs in the outer one only.
+      if (!gIdle || gInIdle) return;
+      gInIdle = true;
+      gIdle();
+      gInIdle = false;
+    });
+  }
+}
+
 void ensureQtApplication(bool offscreenByDefault) {
-  if (QCoreApplication::instance()) return;
+  if (QCoreApplication* existing = QCoreApplication::instance()) {
+    // The program made its own: forms work in it when it is a QApplication.
+    if (!qobject_cast<QApplication*>(existing))
+      throw Exception(std::string("The program made a ") + existing->metaObject()->className() +
+                      " before the layer's application; forms and buttons need a QApplication "
+                      "(Qt Widgets). Make a QApplication instead, or make none and let "
+                      "Application->Initialize() make it.");
+    joinApplication();
+    return;
+  }
   if (offscreenByDefault && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
   // Layouts are in device pixels: no scaling by the screen's device pixel ratio.
@@ -35,17 +64,7 @@ void ensureQtApplication(bool offscreenByDefault) {
   static QApplication* app = new QApplication(argc, argv);
   // Windows close through their forms; the loop ends when the main form says so.
   app->setQuitOnLastWindowClosed(false);
-  // Screen readers see the windowless controls too.
-  installAccessibility();
-  if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance()) {
-    QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, [] {
-      // Idle work may open a nested loop (a message box); it runs in the outer one only.
-      if (!gIdle || gInIdle) return;
-      gInIdle = true;
-      gIdle();
-      gInIdle = false;
-    });
-  }
+  joinApplication();
 }
 
 void QtBackend::ensureApplication(bool offscreenByDefault) {
