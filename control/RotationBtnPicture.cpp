@@ -257,8 +257,6 @@ bool TWheelPainter::compose(TBitmap& b, const TWheelLook& look, TCanvasRows scre
   static const std::vector<int16_t> kNoArcs;
   static const std::vector<int32_t> kNoMods;
   const ArcTable* arcs = n.modulus > 0 ? &arcTable(H, n) : nullptr;
-  b.Prepare();
-  frame.Prepare();
   const RowTargets t{b.ScanLine(0), static_cast<size_t>(b.Stride()), screen.bits, screen.stride,
                      static_cast<size_t>(W)};
   const uint32_t* plain = frame.ScanLine(a);
