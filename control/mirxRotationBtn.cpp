@@ -2,6 +2,9 @@
 #include "control/mirxRotationBtn.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numeric>
 #include <string>
 
 #include "platform/Input.h"
@@ -115,6 +118,12 @@ void TMirxRotationBtn::setNotchScale(TNotchScale v) {
 
 // ---- drawing ----
 
+// On a window drawn at a device scale other than 1 the picture covers the wheel's device
+// pixels: the bevel is the border width in device pixels (rounded, at least one ring, and
+// still less than half the width), the notch period is exact in device pixels, as the scale
+// fraction makes it, and a notch is the notch width in device pixels, rounded, leaving at
+// least one pixel of gap (without spacing the notches join). The offsets stay logical, so a
+// drag of pixelratio logical pixels still turns one position.
 TWheelLook TMirxRotationBtn::look() const {
   TWheelLook l;
   l.orientation = orientation_;
@@ -128,6 +137,33 @@ TWheelLook TMirxRotationBtn::look() const {
   l.scale = notchScale_;
   l.offset = FOffset_;
   l.maxOffset = FMaxOffset_;
+  const TWinControl* parent = Parent();
+  if (!parent || parent->DeviceScale() == 1) return l;
+  const int across = std::max(0, bitmap_ ? bitmap_->Width() / 2 - 1 : 0);
+  l.border = std::min(DeviceLength(borderwidth_), across);
+  const double scale = parent->DeviceScale();
+  const TSize f = parent->DeviceScaleFraction();
+  int64_t num = int64_t{notchScale_.num} * f.cx;
+  int64_t den = int64_t{notchScale_.den} * f.cy;
+  const int64_t g = std::gcd(num, den);
+  num /= g;
+  den /= g;
+  while (num > UINT16_MAX || den > UINT16_MAX) {
+    num = (num + 1) / 2;
+    den = std::max<int64_t>(1, (den + 1) / 2);
+  }
+  const int64_t period = int64_t{notchwidth_} + notchSpacing_;  // in units
+  const int periodCeil = static_cast<int>((period * num + den - 1) / den);
+  int width = 0;
+  if (notchScale_.width >= 0)
+    width = static_cast<int>(std::lround(notchScale_.width * scale));
+  else if (notchwidth_ > 0 && notchSpacing_ == 0)
+    width = periodCeil;
+  else if (notchwidth_ > 0)
+    width = std::clamp(static_cast<int>(std::lround(notchwidth_ * scale)), 1,
+                       std::max(1, periodCeil - 1));
+  l.scale = {static_cast<uint16_t>(num), static_cast<uint16_t>(den),
+             static_cast<int16_t>(std::min(width, 32767))};
   return l;
 }
 
@@ -142,8 +178,10 @@ void TMirxRotationBtn::Redraw() {
     bitmap_ = std::make_unique<TBitmap>();
     bitmap_->setPixelFormat(pf32bit);
   }
-  if (bitmap_->Width() != Width() || bitmap_->Height() != Height())
-    bitmap_->SetSize(Width(), Height());
+  // The wheel's device pixels on its parent's surface (its bounds at device scale 1).
+  const TRect device = DeviceRect();
+  if (bitmap_->Width() != device.Width() || bitmap_->Height() != device.Height())
+    bitmap_->SetSize(device.Width(), device.Height());
   const int W = bitmap_->Width();
   const int H = bitmap_->Height();
   // 3-8. Background, bevel rings and notches. With no hook and no focus frame to draw on the
@@ -164,7 +202,7 @@ void TMirxRotationBtn::Redraw() {
   }
 
   // The keyboard focus, inside the bevel, over the hook's drawing.
-  const int a = borderwidth_;
+  const int a = look().border;
   if (Focused()) bitmap_->Canvas().DrawFocusRect({a, a, W - a, H - a});
 
   // 10. One copy onto the parent's surface, unless the painter stored the rows there.

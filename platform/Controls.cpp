@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include "platform/Input.h"
 
@@ -34,6 +35,24 @@ void addToRegion(std::vector<TRect>& region, TRect r) {
     }
   }
   region.push_back(r);
+}
+
+// A coordinate times scale, rounded to the nearest pixel edge and kept in int.
+int scaledEdge(int v, double scale, double (*round)(double)) {
+  return static_cast<int>(std::clamp(round(v * scale), double{INT_MIN}, double{INT_MAX}));
+}
+double nearest(double v) {
+  return std::floor(v + 0.5);
+}
+
+// A scale as the fraction of smallest denominator (up to 1000) that it stands for.
+TSize fractionOf(double scale) {
+  for (int den = 1; den <= 1000; ++den) {
+    const double num = scale * den;
+    if (std::abs(num - std::round(num)) < 1e-9 * den)
+      return {static_cast<int>(std::lround(num)), den};
+  }
+  return {std::max(1, static_cast<int>(std::lround(scale * 1000))), 1000};
 }
 }  // namespace
 
@@ -112,6 +131,18 @@ bool TControl::showing() const {
   for (const TControl* c = this; c; c = c->parent_)
     if (!c->visible_) return false;
   return true;
+}
+
+TRect TControl::DeviceRect() const {
+  if (!parent_ || parent_->deviceScale_ == 1) return BoundsRect();
+  return parent_->ToDevice(BoundsRect());
+}
+
+int TControl::DeviceLength(int logical) const {
+  const double scale = parent_ ? parent_->deviceScale_ : 1;
+  if (scale == 1 || logical == 0) return logical;
+  const int v = scaledEdge(logical, scale, nearest);
+  return logical > 0 ? std::max(v, 1) : std::min(v, -1);
 }
 
 void TControl::Invalidate() {
@@ -314,9 +345,11 @@ TCanvasTarget TControlCanvas::target() {
   t.height = surface.Height();
   t.stride = surface.Stride();
   t.bits = t.width > 0 ? surface.ScanLine(0) : nullptr;
-  t.origin = {control_.Left(), control_.Top()};
-  t.clip = control_.BoundsRect().Intersect({0, 0, t.width, t.height});
+  const TRect at = control_.DeviceRect();
+  t.origin = {at.Left, at.Top};
+  t.clip = at.Intersect({0, 0, t.width, t.height});
   t.parts = paintParts_;
+  t.textScale = parent->DeviceScale();
   return t;
 }
 
@@ -382,10 +415,28 @@ void TWinControl::boundsChanged() {
   resizeSurface();
 }
 
+void TWinControl::setDeviceScale(double scale) {
+  if (!(scale > 0) || !std::isfinite(scale)) scale = 1;
+  scale = std::clamp(scale, 0.01, 16.0);
+  if (scale == deviceScale_) return;
+  deviceScale_ = scale;
+  scaleFraction_ = fractionOf(scale);
+  if (loading()) return;
+  resizeSurface();
+  InvalidateRect(ClientRect());
+}
+
+TRect TWinControl::ToDevice(const TRect& r) const {
+  if (deviceScale_ == 1) return r;
+  return {scaledEdge(r.Left, deviceScale_, nearest), scaledEdge(r.Top, deviceScale_, nearest),
+          scaledEdge(r.Right, deviceScale_, nearest), scaledEdge(r.Bottom, deviceScale_, nearest)};
+}
+
 void TWinControl::resizeSurface() {
   if (loading()) return;
-  const int w = ClientWidth();
-  const int h = ClientHeight();
+  const TRect device = ToDevice(ClientRect());
+  const int w = device.Width();
+  const int h = device.Height();
   if (w == surface_.Width() && h == surface_.Height()) return;
   surface_.SetSize(w, h);
   invalid_.clear();
@@ -403,7 +454,12 @@ void TWinControl::fontChanged() {
 }
 
 void TWinControl::InvalidateRect(const TRect& r) {
-  const TRect clipped = r.Intersect({0, 0, surface_.Width(), surface_.Height()});
+  const TRect device = deviceScale_ == 1 ? r
+                                         : TRect{scaledEdge(r.Left, deviceScale_, std::floor),
+                                                 scaledEdge(r.Top, deviceScale_, std::floor),
+                                                 scaledEdge(r.Right, deviceScale_, std::ceil),
+                                                 scaledEdge(r.Bottom, deviceScale_, std::ceil)};
+  const TRect clipped = device.Intersect({0, 0, surface_.Width(), surface_.Height()});
   if (clipped.IsEmpty()) return;
   addToRegion(invalid_, clipped);
   invalidated();
@@ -441,7 +497,7 @@ TRect TWinControl::ProcessPaints() {
   for (TControl* c : children) {
     if (!leftWhilePainting_.empty() && leftWhilePainting_.count(c)) continue;
     if (c->windowed() || !c->visible()) continue;
-    const TRect bounds = c->BoundsRect();
+    const TRect bounds = c->DeviceRect();
     const bool meets = std::any_of(paintParts_.begin(), paintParts_.end(),
                                    [&](const TRect& p) { return p.Intersects(bounds); });
     if (meets) c->paintOnParent(paintParts_);

@@ -159,6 +159,13 @@ class MIRX_PLATFORM_EXPORT TControl : public TComponent {
   virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
 
   TPoint ClientToParent(TPoint p) const { return {p.X + left_, p.Y + top_}; }
+  // The control's rectangle on its parent's surface, in the surface's device pixels: the
+  // bounds' edges times the parent's DeviceScale(), each rounded to the nearest pixel edge.
+  // The bounds themselves when the scale is 1 or the control has no parent.
+  TRect DeviceRect() const;
+  // A length in logical pixels as device pixels of the parent's surface: rounded, and at least
+  // 1 when the length is not 0.
+  int DeviceLength(int logical) const;
   // The window-like control at the top of the parent chain, or none.
   TWinControl* topWindow();
   const TWinControl* topWindow() const;
@@ -312,11 +319,24 @@ class MIRX_PLATFORM_EXPORT TWinControl : public TControl {
   TControl* Controls(int index) const { return controls_.at(static_cast<size_t>(index)); }
 
   TBitmap& Surface() { return surface_; }
-  // Marks r (client coordinates) for repainting.
+  // The device pixels per logical pixel of the surface (1 by default). Bounds, client
+  // coordinates and pointer input stay in logical pixels; the surface, its invalid region and
+  // what the windowless children draw on it are in device pixels: the client area times the
+  // scale, rounded. A new scale resizes the surface and repaints it whole.
+  double DeviceScale() const { return deviceScale_; }
+  void setDeviceScale(double scale);
+  // The scale as a fraction of smallest denominator (up to 1000): 1.25 is 5/4, 1.5 is 3/2.
+  TSize DeviceScaleFraction() const { return scaleFraction_; }
+  // A rectangle in client coordinates in device pixels of the surface, its edges rounded to
+  // the nearest pixel edge.
+  TRect ToDevice(const TRect& r) const;
+  // Marks r (client coordinates) for repainting: every device pixel it touches.
   void InvalidateRect(const TRect& r);
+  // In device pixels of the surface.
   const std::vector<TRect>& invalidRegion() const { return invalid_; }
   // Fills the invalid region with the control's colour, then paints the windowless children
-  // that meet it, lowest first. Returns the part of the surface that was painted.
+  // that meet it, lowest first. Returns the part of the surface that was painted (device
+  // pixels).
   TRect ProcessPaints();
   bool painting() const { return painting_; }
 
@@ -345,8 +365,9 @@ class MIRX_PLATFORM_EXPORT TWinControl : public TControl {
   TPoint toControl(const TControl* c, int x, int y) const;
 
   // Hooks for the backend.
-  virtual void surfaceChanged(const TRect&) {}  // drawn outside painting: show it
-  virtual void invalidated() {}                 // a paint is pending
+  // Drawn outside painting (r in device pixels of the surface): show it.
+  virtual void surfaceChanged(const TRect&) {}
+  virtual void invalidated() {}  // a paint is pending
   // A windowless child took the keyboard focus: the window takes it from the window system.
   virtual void focusSurface(TFocusReason) {}
 
@@ -367,6 +388,8 @@ class MIRX_PLATFORM_EXPORT TWinControl : public TControl {
 
   std::vector<TControl*> controls_;
   TBitmap surface_;
+  double deviceScale_ = 1;
+  TSize scaleFraction_{1, 1};
   std::vector<TRect> invalid_;
   std::vector<TRect> paintParts_;
   bool painting_ = false;

@@ -115,6 +115,9 @@ struct MIRX_PLATFORM_EXPORT TCanvasTarget {
   TPoint origin;
   TRect clip;                                 // always within the buffer
   const std::vector<TRect>* parts = nullptr;  // if set, paint only inside these (and clip)
+  // Device pixels per logical pixel of text: the font is laid out at its size and drawn that
+  // many times larger, from the point given, the advance and painted area in buffer pixels.
+  double textScale = 1;
 };
 
 // Rows of a canvas's buffer that a caller stores pixels in itself: `bits` is the top-left

@@ -127,7 +127,8 @@ void TLabel::Paint() {
   TCanvas& canvas = Canvas();
   canvas.Brush().setStyle(bsSolid);
   canvas.Brush().setColor(Parent() ? Parent()->Color() : Color());
-  canvas.FillRect(ClientRect());
+  const TRect device = DeviceRect();
+  canvas.FillRect({0, 0, device.Width(), device.Height()});
   canvas.Font().Assign(Font());
   canvas.Brush().setStyle(bsClear);
   canvas.TextOut(0, 0, DisplayText());

@@ -24,9 +24,11 @@ class MIRX_PLATFORM_EXPORT FormPeer {
   virtual TSize frameExtra() const = 0;
   virtual void setCaption(const std::string& caption) = 0;
   virtual void setVisible(bool visible) = 0;
-  // Schedules a paint of r (client coordinates).
+  // Schedules a paint of r (device pixels of the form's surface, see
+  // TWinControl::DeviceScale; the window sets the form's scale to its device pixel ratio).
   virtual void update(const TRect& r) = 0;
-  // Puts the surface's pixels in r on the screen without painting anything again.
+  // Puts the surface's pixels in r (device pixels) on the screen without painting anything
+  // again.
   virtual void flush(const TRect& r) = 0;
   // The pointer in client coordinates, or none when it is not over this window.
   virtual std::optional<TPoint> pointer() const = 0;

@@ -1,22 +1,18 @@
 // SPDX-License-Identifier: MIT
-// The form's top-level window: a QWidget that shows the form's surface and passes Qt's
-// pointer, paint, close and geometry events to the form.
+// The form's top-level window: a QWidget that passes Qt's pointer, key, wheel, paint, close,
+// activation and geometry events to the form. Its pixels reach the screen through the
+// backing-store path of QtFormSurface.cpp.
 #include <QApplication>
-#include <QBackingStore>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDialog>
-#include <QImage>
 #include <QMouseEvent>
 #include <QPaintEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QRegion>
 #include <QScreen>
 #include <QWidget>
-#include <QWindow>
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "platform/Forms.h"
@@ -25,6 +21,7 @@
 #include "platform/backend/Guard.h"
 #include "platform/qt/QtBackend.h"
 #include "platform/qt/QtConvert.h"
+#include "platform/qt/QtFormSurface.h"
 #include "platform/qt/QtPeers.h"
 
 namespace mirx {
@@ -46,11 +43,12 @@ std::vector<TButton*> buttonsInTabOrder(const TForm& form) {
 
 class FormWidget final : public QWidget {
  public:
-  explicit FormWidget(TForm& form) : form_(&form) {
+  explicit FormWidget(TForm& form) : form_(&form), surface_(*this) {
     // Every pixel comes from the surface: Qt need not clear anything first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
+    form.setDeviceScale(devicePixelRatioF());
   }
 
   void setBounds(int left, int top, int width, int height) {
@@ -78,12 +76,16 @@ class FormWidget final : public QWidget {
     hide();
   }
 
+  // r in device pixels of the form's surface, for this and flush.
   void scheduleUpdate(const TRect& r) {
-    if (!exposing_) update(toQRect(r));
+    if (!exposing_ && form_) update(FormSurface::toLogical(r, form_->DeviceScale()));
   }
   void flush(const TRect& r) {
-    if (showDirectly(r)) return;
-    const QRect q = toQRect(r);
+    if (!form_) return;
+    // Pixels drawn outside painting reach the window without a paint event; inside paintEvent
+    // Qt holds the store's paint, and they go with it.
+    if (!painting_ && surface_.showDirectly(form_->Surface(), form_->DeviceScale(), r)) return;
+    const QRect q = FormSurface::toLogical(r, form_->DeviceScale());
     flushed_ += q;
     update(q);
   }
@@ -116,6 +118,7 @@ class FormWidget final : public QWidget {
     // hold their new pixels in the surface.
     const QRegion exposed = e->region() - flushed_;
     flushed_ = QRegion();
+    syncScale();
     withForm([&](TForm& form) {
       exposing_ = true;
       struct Reset {
@@ -126,10 +129,7 @@ class FormWidget final : public QWidget {
     });
     withForm([&](TForm& form) { form.ProcessPaints(); });
     if (!form_) return;
-    const TBitmap& surface = form_->Surface();
-    if (surface.Width() <= 0 || surface.Height() <= 0) return;
-    QPainter painter(this);
-    for (const QRect& r : e->region()) painter.drawImage(r.topLeft(), surfaceImage(surface), r);
+    surface_.paint(form_->Surface(), form_->DeviceScale(), e->region());
   }
 
   void mousePressEvent(QMouseEvent* e) override { press(*e, 0); }
@@ -155,6 +155,9 @@ class FormWidget final : public QWidget {
     } else if (e->type() == QEvent::WindowActivate) {
       // The window's own focused control takes the focus again.
       withForm([](TForm& form) { Input().WindowActivated(form); });
+    } else if (e->type() == QEvent::ScreenChangeInternal) {
+      // A ratio that changes on the same screen shows at the next paint.
+      syncScale();
     }
     return QWidget::event(e);
   }
@@ -196,6 +199,7 @@ class FormWidget final : public QWidget {
 
   void showEvent(QShowEvent* e) override {
     QWidget::showEvent(e);
+    syncScale();
     syncFrame();
   }
 
@@ -210,59 +214,10 @@ class FormWidget final : public QWidget {
   }
 
  private:
-  // The surface as an image, sharing its pixels: only for reading, while the surface stays.
-  static QImage surfaceImage(const TBitmap& surface) {
-    return QImage(reinterpret_cast<const uchar*>(surface.ScanLine(0)), surface.Width(),
-                  surface.Height(), surface.Stride() * 4, QImage::Format_RGB32);
-  }
-
-  // Pixels drawn outside painting (a wheel turned by a drag) reach the window without a paint
-  // event: the area is painted into the backing store between beginPaint and endPaint of that
-  // area alone, then flushed. A store of the surface's own format and scale takes the rows
-  // as they are; any other is painted through QPainter. The area goes the ordinary way, as a
-  // paint asked of Qt, while the window is not exposed, hidden, or its store does not have
-  // the window's size yet (Qt gives it that size, and its image, at its next paint), and
-  // where a child widget lies over it, which only Qt's own paint puts back on top.
-  bool showDirectly(const TRect& r) {
-    if (!form_ || painting_ || !isVisible()) return false;
-    QWindow* handle = windowHandle();
-    QBackingStore* store = backingStore();
-    if (!handle || !handle->isExposed() || !store || store->size() != size()) return false;
-    const QRect area = toQRect(r) & rect();
-    if (area.isEmpty()) return true;
-    const TBitmap& surface = form_->Surface();
-    if (area.right() >= surface.Width() || area.bottom() >= surface.Height()) return false;
-    for (const QObject* o : children()) {
-      const auto* child = qobject_cast<const QWidget*>(o);
-      if (child && !child->isWindow() && child->isVisible() && child->geometry().intersects(area))
-        return false;
-    }
-    // A drag shows the same area move after move: its region is made once and shared.
-    if (area != shownArea_) {
-      shownRegion_ = QRegion(area);
-      shownArea_ = area;
-    }
-    const QRegion region = shownRegion_;  // shared, not copied
-    store->beginPaint(region);
-    // Valid until endPaint only: never kept.
-    QPaintDevice* device = store->paintDevice();
-    auto* image = dynamic_cast<QImage*>(device);
-    if (image && image->format() == QImage::Format_RGB32 && image->devicePixelRatio() == 1 &&
-        image->rect().contains(area)) {
-      // bits() once: each scanLine() would check again whether the image is shared.
-      uchar* const bits = image->bits();
-      const size_t line = static_cast<size_t>(image->bytesPerLine());
-      const size_t bytes = static_cast<size_t>(area.width()) * 4;
-      for (int y = area.top(); y <= area.bottom(); ++y)
-        std::memcpy(bits + static_cast<size_t>(y) * line + static_cast<size_t>(area.left()) * 4,
-                    surface.ScanLine(y) + area.left(), bytes);
-    } else {
-      QPainter painter(device);
-      painter.drawImage(area.topLeft(), surfaceImage(surface), area);
-    }
-    store->endPaint();
-    store->flush(region, handle);
-    return true;
+  // The surface is drawn at the window's device pixel ratio (a new screen or scale factor
+  // resizes and repaints it).
+  void syncScale() {
+    withForm([this](TForm& form) { form.setDeviceScale(devicePixelRatioF()); });
   }
 
   bool forwardKey(const QKeyEvent& e) {
@@ -319,9 +274,8 @@ class FormWidget final : public QWidget {
 
   TForm* form_;
   int depth_ = 0;
-  QRegion flushed_;
-  QRect shownArea_;      // the last area showDirectly had to show
-  QRegion shownRegion_;  // that area as a region, made once for the moves that show it again
+  QRegion flushed_;  // logical
+  FormSurface surface_;
   TSize extra_;
   bool exposing_ = false;
   bool painting_ = false;  // inside paintEvent, where Qt holds the store's paint

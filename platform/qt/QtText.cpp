@@ -249,12 +249,63 @@ TextPainter& textPainter() {
   return *p;
 }
 
+int64_t scaledDown(double v) {
+  return static_cast<int64_t>(std::floor(std::clamp(v, -4e18, 4e18)));
+}
+int64_t scaledUp(double v) {
+  return static_cast<int64_t>(std::ceil(std::clamp(v, -4e18, 4e18)));
+}
+
+// Text on a buffer in device pixels: laid out in the font at its own size, as at scale 1, and
+// drawn by the painter scaled, so Qt renders the glyphs at the device scale and the text takes
+// its logical advance times the scale.
+TextPainted drawScaledText(const TCanvasTarget& t, int x, int y, const FontEntry& e,
+                           const ShapedText& st, TColor colour, bool opaque, TColor background) {
+  const double s = t.textScale;
+  const int advance = static_cast<int>(std::clamp(std::lround(st.advance * s), 0L, long{INT_MAX}));
+  // The ink box and the cell, relative to the text's origin in logical pixels, widened by a
+  // device pixel for antialiasing.
+  const QRect ink = st.ink;
+  const double cellBottom = e.ascent + e.descent;
+  const double left = std::min(0.0, double(ink.left()));
+  const double top = std::min(0.0, double(e.ascent + ink.top()));
+  const double right = std::max(double(st.advance), double(ink.right() + 1));
+  const double bottom = std::max(cellBottom, double(e.ascent + ink.bottom() + 1));
+  const int64_t areaLeft = int64_t{x} + scaledDown(left * s) - 1;
+  const int64_t areaTop = int64_t{y} + scaledDown(top * s) - 1;
+  const int64_t areaRight = int64_t{x} + scaledUp(right * s) + 1;
+  const int64_t areaBottom = int64_t{y} + scaledUp(bottom * s) + 1;
+  const auto clamp = [](int64_t v) { return AddClamped(0, v); };
+  const TRect area{clamp(areaLeft), clamp(areaTop), clamp(areaRight), clamp(areaBottom)};
+  if (!t.bits || t.clip.IsEmpty() || areaRight <= t.clip.Left || areaLeft >= t.clip.Right ||
+      areaBottom <= t.clip.Top || areaTop >= t.clip.Bottom)
+    return {advance, area};
+  TextPainter& tp = textPainter();
+  QPainter& p = tp.on(t);
+  if (opaque) {
+    const uint32_t bg = ColorToPixel(background);
+    p.fillRect(QRectF(x, y, advance, cellBottom * s), QColor::fromRgb(bg));
+  }
+  tp.setPen(ColorToPixel(colour));
+  tp.setFont(e);
+  p.setWorldTransform(QTransform(s, 0, 0, s, x, y));
+  if (st.asRuns) {
+    const QPointF origin(0, e.ascent - st.baseline);
+    for (const QGlyphRun& run : st.runs) p.drawGlyphRun(origin, run);
+  } else {
+    p.drawText(0, e.ascent, st.string);
+  }
+  p.setWorldTransform(QTransform());
+  return {advance, area};
+}
+
 }  // namespace
 
 TextPainted QtBackend::drawText(const TCanvasTarget& t, int x, int y, const TFont& font,
                                 const std::string& text, bool opaque, TColor background) {
   const FontEntry& e = resolve(font);
   const ShapedText& st = shaped(e, text);
+  if (t.textScale != 1) return drawScaledText(t, x, y, e, st, font.Color(), opaque, background);
   const int advance = st.advance;
   if (!t.bits || t.clip.IsEmpty()) return {advance, {}};
   // Glyphs may reach past the cell (a j's tail, an italic overhang); the ink box is widened

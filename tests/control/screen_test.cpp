@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // What a form's window holds in its backing store against a picture made apart from it, after
 // drags of a wheel, paints, resizes, hiding and showing, and with a push button over the
-// wheel. Run once at scale 1, where the store takes the surface's rows as they are, and once
-// at scale 2, where they are painted into it scaled.
+// wheel. Run once at scale 1 and once at scale 2, where the form's surface is drawn in device
+// pixels and the store takes it one pixel to one.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -50,6 +50,7 @@ class ScreenTest : public ::testing::Test {
   }
 
   static bool scaled() { return qEnvironmentVariableIsSet("QT_SCALE_FACTOR"); }
+  static int ratio() { return scaled() ? 2 : 1; }
   QWidget* window() const { return backend::widgetOf(*form); }
 
   // Shows the form and waits for its first paint, which a real window system asks for a little
@@ -108,6 +109,7 @@ class ScreenTest : public ::testing::Test {
   // whole.
   void expectedPicture(TBitmap& picture) const {
     TWinControl twin(nullptr);
+    twin.setDeviceScale(ratio());
     twin.SetBounds(0, 0, form->ClientWidth(), form->ClientHeight());
     twin.setColor(form->Color());
     if (wheel->visible()) {
@@ -130,34 +132,32 @@ class ScreenTest : public ::testing::Test {
     ASSERT_NE(image, nullptr);
     TBitmap expected;
     expectedPicture(expected);
-    ASSERT_EQ(form->Surface().Width(), form->ClientWidth());
-    ASSERT_EQ(form->Surface().Height(), form->ClientHeight());
-    const int ratio = scaled() ? 2 : 1;
-    ASSERT_EQ(image->width(), expected.Width() * ratio);
-    ASSERT_EQ(image->height(), expected.Height() * ratio);
+    ASSERT_EQ(form->Surface().Width(), form->ClientWidth() * ratio());
+    ASSERT_EQ(form->Surface().Height(), form->ClientHeight() * ratio());
+    ASSERT_EQ(image->width(), expected.Width());
+    ASSERT_EQ(image->height(), expected.Height());
     int wrong = 0;
     for (int y = 0; y < expected.Height(); ++y) {
       const uint32_t* row = expected.ScanLine(y);
+      const auto* line = reinterpret_cast<const uint32_t*>(image->constScanLine(y));
       for (int x = 0; x < expected.Width(); ++x) {
         bool skip = false;
-        for (const TRect& r : except) skip = skip || r.Contains({x, y});
+        for (const TRect& r : except) skip = skip || form->ToDevice(r).Contains({x, y});
         if (skip) continue;
-        for (int dy = 0; dy < ratio; ++dy) {
-          const auto* line =
-              reinterpret_cast<const uint32_t*>(image->constScanLine(y * ratio + dy));
-          for (int dx = 0; dx < ratio; ++dx)
-            if ((line[x * ratio + dx] & 0xFFFFFF) != row[x] && ++wrong <= 5)
-              ADD_FAILURE() << "at " << x << "," << y << ": store " << std::hex
-                            << (line[x * ratio + dx] & 0xFFFFFF) << ", expected " << row[x];
-        }
+        if ((line[x] & 0xFFFFFF) != row[x] && ++wrong <= 5)
+          ADD_FAILURE() << "at " << x << "," << y << ": store " << std::hex << (line[x] & 0xFFFFFF)
+                        << ", expected " << row[x];
       }
     }
     EXPECT_EQ(wrong, 0);
   }
 
-  uint32_t surfacePixel(int x, int y) { return ColorToPixel(form->Surface().pixel(x, y)); }
+  // The surface's pixel at the logical point (x, y).
+  uint32_t surfacePixel(int x, int y) {
+    return ColorToPixel(form->Surface().pixel(x * ratio(), y * ratio()));
+  }
   std::vector<TColor> wheelPixels() {
-    return probes::pixelsIn(form->Surface(), wheel->BoundsRect());
+    return probes::pixelsIn(form->Surface(), wheel->DeviceRect());
   }
 
   TForm* form = nullptr;
@@ -232,7 +232,7 @@ TEST_F(ScreenTest, AButtonOverTheWheelStaysOnTop) {
   button->setCaption("over");
   show();
   const TRect covered = button->BoundsRect();
-  const int ratio = scaled() ? 2 : 1;
+  const int ratio = ScreenTest::ratio();
   // The button's face, clear of its edges, where the form does not show through.
   const QRect face((covered.Left + 4) * ratio, (covered.Top + 4) * ratio,
                    (covered.Width() - 8) * ratio, (covered.Height() - 8) * ratio);
@@ -304,7 +304,7 @@ TEST(ScreenStart, AFormWhoseOnlyTabStopIsAWheelRunsAndShowsItFocused) {
   // The store shows the form's colour beside the wheel and the wheel's picture on it.
   const QImage shown = window->grab().toImage();
   const int ratio = qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? 2 : 1;
-  const TColor outside = form->Surface().pixel(150, 50);
+  const TColor outside = form->Surface().pixel(150 * ratio, 50 * ratio);
   EXPECT_EQ(shown.pixel(150 * ratio, 50 * ratio) & 0xFFFFFF, ColorToPixel(outside));
   Application->Shutdown();
   Input().Reset();
