@@ -10,14 +10,21 @@
 // beside the same wheel without it. Each reports moves (or redraws) per second, heap
 // allocations per call (every malloc of the process is counted, Qt's included) and the ratio
 // of its time to that of the plain Redraw measured in the same benchmark.
+//
+// With --form-scale=F the process runs at Qt's scale factor F (QT_SCALE_FACTOR, read once, at
+// start), so the demo's window has device pixel ratio F; the benchmarks' names end in @F, and
+// "Redraw alone" is then the Redraw of a wheel F times as large on a window of ratio 1: the
+// device pixels the form's wheel covers.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QWidget>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "demo/Unit1.h"
 #include "platform/qt/QtPeers.h"
@@ -54,6 +61,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+double gScale = 1;
+int scaled(int v) {
+  return static_cast<int>(std::lround(v * gScale));
+}
+
 enum class Path { Screen, QtEvent, Routing };
 
 // The demo's window with both wheels created as its buttons create them, wheel 1 with its
@@ -70,7 +82,7 @@ struct Demo {
     Form1->Button3Click(nullptr);
     QApplication::processEvents();
     Form1->ProcessPaints();
-    offscreen.SetBounds(0, 0, Form1->ClientWidth(), Form1->ClientHeight());
+    offscreen.SetBounds(0, 0, scaled(Form1->ClientWidth()), scaled(Form1->ClientHeight()));
   }
   TMirxRotationBtn* wheel(int n) const { return n == 1 ? rotBtn1 : rotBtn2; }
   // A wheel like demo wheel n, hook included, on a window that is not shown: its Redraw
@@ -82,7 +94,7 @@ struct Demo {
     if (!t) {
       t = new TMirxRotationBtn(&offscreen);
       t->setParent(&offscreen);
-      t->SetBounds(w->Left(), w->Top(), w->Width(), w->Height());
+      t->SetBounds(scaled(w->Left()), scaled(w->Top()), scaled(w->Width()), scaled(w->Height()));
       t->setOrientation(w->orientation());
       t->setMaximum(w->maximum());
       t->setPixelratio(w->pixelratio());
@@ -219,14 +231,34 @@ void BM_Hook(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Hook);
-BENCHMARK_CAPTURE(BM_Drag, wheel1_300x100_screen, 1, Path::Screen);
-BENCHMARK_CAPTURE(BM_Drag, wheel1_300x100_qt_event, 1, Path::QtEvent);
-BENCHMARK_CAPTURE(BM_Drag, wheel1_300x100_routing, 1, Path::Routing);
-BENCHMARK_CAPTURE(BM_Redraw, wheel1_300x100, 1);
-BENCHMARK_CAPTURE(BM_Drag, wheel2_50x250_screen, 2, Path::Screen);
-BENCHMARK_CAPTURE(BM_Drag, wheel2_50x250_qt_event, 2, Path::QtEvent);
-BENCHMARK_CAPTURE(BM_Drag, wheel2_50x250_routing, 2, Path::Routing);
-BENCHMARK_CAPTURE(BM_Redraw, wheel2_50x250, 2);
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  std::string suffix;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg.rfind("--form-scale=", 0) != 0) continue;
+    const std::string factor = arg.substr(13);
+    gScale = std::strtod(factor.c_str(), nullptr);
+    if (!(gScale > 0)) gScale = 1;
+    setenv("QT_SCALE_FACTOR", factor.c_str(), 1);
+    suffix = "@" + factor;
+    for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+    --argc;
+    --i;
+  }
+  const auto name = [&](const char* base) { return std::string(base) + suffix; };
+  benchmark::RegisterBenchmark(name("BM_Hook").c_str(), BM_Hook);
+  for (int n = 1; n <= 2; ++n) {
+    const std::string wheel = n == 1 ? "wheel1_300x100" : "wheel2_50x250";
+    const std::pair<const char*, Path> paths[] = {
+        {"_screen", Path::Screen}, {"_qt_event", Path::QtEvent}, {"_routing", Path::Routing}};
+    for (const auto& [tail, path] : paths)
+      benchmark::RegisterBenchmark(name(("BM_Drag/" + wheel + tail).c_str()).c_str(), BM_Drag, n,
+                                   path);
+    benchmark::RegisterBenchmark(name(("BM_Redraw/" + wheel).c_str()).c_str(), BM_Redraw, n);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

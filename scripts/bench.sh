@@ -11,8 +11,11 @@
 #     --core N   the core to pin to (default: the last one)
 #     --reps N   repetitions per benchmark (default 11, at least 11 for reported figures)
 #     --filter R only the benchmarks matching the regular expression R
-#     --only P   only program P (mirx_bench or mirx_drag_bench)
+#     --only P   only program P (mirx_bench, mirx_drag_bench, mirx_drag_bench@2 or any other
+#                benchmark program of the directory); P@F runs P with --form-scale=F
 #
+# mirx_drag_bench@2 is mirx_drag_bench once more with the demo's window at device pixel ratio 2
+# (its own process, as Qt reads its scale factor once).
 # The raw results, every repetition, go to build/bench-results/<label>-<program>.json.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,7 +23,7 @@ cd "$(dirname "$0")/.."
 core=$(($(nproc) - 1))
 reps=11
 filter=.
-programs=(mirx_bench mirx_drag_bench)
+programs=(mirx_bench mirx_drag_bench mirx_drag_bench@2)
 dirs=()
 while (($#)); do
   case "$1" in
@@ -28,7 +31,7 @@ while (($#)); do
     --reps) reps="$2"; shift 2 ;;
     --filter) filter="$2"; shift 2 ;;
     --only) programs=("$2"); shift 2 ;;
-    -h | --help) sed -n '3,16p' "$0"; exit 0 ;;
+    -h | --help) sed -n '3,20p' "$0"; exit 0 ;;
     *) dirs+=("$1"); shift ;;
   esac
 done
@@ -46,10 +49,13 @@ for entry in "${dirs[@]}"; do
     dir="$entry"
   fi
   for program in "${programs[@]}"; do
-    [[ -x "$dir/$program" ]] || { echo "no $dir/$program" >&2; exit 1; }
+    binary="${program%@*}"
+    extra=()
+    [[ "$program" == *@* ]] && extra=(--form-scale="${program#*@}")
+    [[ -x "$dir/$binary" ]] || { echo "no $dir/$binary" >&2; exit 1; }
     json="$out/$label-$program.json"
     echo "== $label: $program on core $core, $reps interleaved repetitions" >&2
-    taskset -c "$core" "$dir/$program" --benchmark_filter="$filter" \
+    taskset -c "$core" "$dir/$binary" "${extra[@]}" --benchmark_filter="$filter" \
       --benchmark_repetitions="$reps" --benchmark_enable_random_interleaving=true \
       --benchmark_out="$json" --benchmark_out_format=json >/dev/null
     results+=("$label" "$json")
