@@ -5,8 +5,8 @@
 #include <string>
 
 #include "mirx/PlatformExport.h"
-#include "platform/Controls.h"
 #include "platform/Graphics.h"
+#include "platform/InputTypes.h"
 #include "platform/Types.h"
 
 namespace mirx {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "mirx/PlatformExport.h"
-#include "platform/Controls.h"
+#include "platform/InputTypes.h"
 #include "platform/Types.h"
 
 namespace mirx {

@@ -13,7 +13,7 @@
 #include <optional>
 
 #include "mirx/QtCommonExport.h"
-#include "platform/Controls.h"
+#include "platform/InputTypes.h"
 #include "platform/Types.h"
 
 namespace mirx {
