@@ -5,7 +5,7 @@
 # mirx-widgets.pc. Included once every library's directory has been added.
 include(CMakePackageConfigHelpers)
 
-install(TARGETS mirx_platform mirx_qt_common mirx_qt mirx_qt_start mirx_control mirx_control_start
+install(TARGETS mirx_platform mirx_platform_start mirx_qt_common mirx_qt mirx_qt_start mirx_control mirx_control_start
   mirx_widgets
   EXPORT MirxTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "platform/Input.h"
-#include "platform/StdCtrls.h"
 #include "platform/backend/Backend.h"
 #include "platform/backend/Guard.h"
 
@@ -236,7 +235,6 @@ void TApplication::Initialize() {
   backend::Backend& b = backend::current();
   b.ensureApplication(false);
   b.setIdleHandler(&applicationIdle);
-  RegisterStandardClasses();
   initialized_ = true;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/Forms.h"
 #include "platform/backend/Backend.h"
 
 namespace mirx {

@@ -7,7 +7,6 @@
 
 #include "mirx/PlatformExport.h"
 #include "platform/Controls.h"
-#include "platform/Forms.h"
 
 namespace mirx {
 
@@ -124,8 +123,8 @@ class MIRX_PLATFORM_EXPORT TButton : public TWinControl {
   TNotifyEvent onClick_;
 };
 
-// Registers TForm, TLabel and TButton in the class registry. TApplication::Initialize calls
-// it; calling it again does no harm.
+// Registers TForm, TLabel and TButton in the class registry. The start object of
+// Mirx::platform calls it before main; calling it again does no harm.
 MIRX_PLATFORM_EXPORT void RegisterStandardClasses();
 
 }  // namespace mirx
