@@ -2,6 +2,7 @@
 #include "widgets/ThumbWheel.h"
 
 #include <QAccessible>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -178,6 +179,7 @@ ThumbWheel::ThumbWheel(Qt::Orientation orientation, QWidget* parent) : QAbstract
 }
 
 ThumbWheel::~ThumbWheel() {
+  endWarp(false);
   watchWindow(false);
   // The surface frees the control; nothing may call back into this widget meanwhile.
   control_->setOnEnter({});
@@ -488,6 +490,70 @@ void ThumbWheel::setEscapeCancels(bool v) {
   control_->setEscapeCancels(v);
 }
 
+void ThumbWheel::setContinuousDrag(bool v) {
+  if (v == continuousDrag_) return;
+  continuousDrag_ = v;
+  if (!v) endWarp(false);
+}
+
+// ---- dragging past the screen's edge ----
+
+bool ThumbWheel::pointerWarpAvailable() {
+  const QString name = QGuiApplication::platformName();
+  return name == QLatin1String("xcb") || name == QLatin1String("windows") ||
+         name == QLatin1String("cocoa");
+}
+
+QMouseEvent ThumbWheel::shifted(const QMouseEvent& e) const {
+  return QMouseEvent(e.type(), e.position() + dragShift_, e.scenePosition() + dragShift_,
+                     e.globalPosition() + dragShift_, e.button(), e.buttons(), e.modifiers(),
+                     e.pointingDevice());
+}
+
+void ThumbWheel::warpFromEdge(QPointF global) {
+  const QScreen* s = screen();
+  if (!s) return;
+  const bool horizontal = orientation() == Qt::Horizontal;
+  const QRect g = s->geometry();
+  const auto nearEdge = [&](QPointF p) {
+    const qreal a = horizontal ? p.x() : p.y();
+    const int lo = horizontal ? g.left() : g.top();
+    const int hi = horizontal ? g.right() : g.bottom();
+    return a - lo < edgeMargin || hi - a < edgeMargin;
+  };
+  if (!nearEdge(global)) return;
+  // Back to the wheel's centre on its axis, where the drag has the most room both ways; across
+  // the axis the pointer stays where it is.
+  const QPoint centre = mapToGlobal(rect().center());
+  const QPoint target =
+      horizontal ? QPoint(centre.x(), qRound(global.y())) : QPoint(qRound(global.x()), centre.y());
+  // A wheel at the very edge of its screen has nowhere to move the pointer to.
+  if (!g.contains(target) || nearEdge(target)) return;
+  QCursor::setPos(screen(), target);
+  if (QCursor::pos(screen()) != target) {
+    // The window system kept the pointer where it was: the drag goes on as without the option,
+    // the pointer shown again.
+    refused_ = true;
+    if (std::exchange(hidden_, false)) QGuiApplication::restoreOverrideCursor();
+    return;
+  }
+  warped_ = true;
+  warpFrom_ = global;
+  warpTo_ = target;
+  pendingShift_ = dragShift_ + (global - QPointF(target));
+}
+
+void ThumbWheel::endWarp(bool putBack) {
+  if (!warping_) return;
+  warping_ = false;
+  refused_ = false;
+  if (std::exchange(hidden_, false)) QGuiApplication::restoreOverrideCursor();
+  if (putBack && warped_) QCursor::setPos(screen(), pressGlobal_);
+  warped_ = false;
+  dragShift_ = {};
+  pendingShift_.reset();
+}
+
 bool ThumbWheel::isDragging() const {
   return control_->FDragging();
 }
@@ -557,6 +623,16 @@ void ThumbWheel::wheelLeft(TObject*) {
 }
 
 void ThumbWheel::wheelDragBegan(TObject*) {
+  if (continuousDrag_ && pointerWarpAvailable() && !warping_) {
+    warping_ = true;
+    warped_ = false;
+    dragShift_ = {};
+    pendingShift_.reset();
+    const std::optional<QPointF>& at = host_.routedPoint();
+    pressGlobal_ = at ? mapToGlobal(at->toPoint()) : QCursor::pos(screen());
+    QGuiApplication::setOverrideCursor(Qt::BlankCursor);
+    hidden_ = true;
+  }
   stopFlywheel();
   followSliderPosition();
   pressState_ = model_.state();
@@ -567,6 +643,7 @@ void ThumbWheel::wheelDragBegan(TObject*) {
 }
 
 void ThumbWheel::wheelDragEnded(TObject*, bool committed) {
+  endWarp(true);
   pixelCarry_ = {};
   const QPointer<ThumbWheel> alive(this);
   if (!committed) {
@@ -611,11 +688,34 @@ void ThumbWheel::mouseDoubleClickEvent(QMouseEvent* e) {
 }
 
 void ThumbWheel::mouseMoveEvent(QMouseEvent* e) {
-  host_.mouseMoveEvent(e);
+  if (!warping_) {
+    host_.mouseMoveEvent(e);
+    return;
+  }
+  if (pendingShift_) {
+    // Moves from before the pointer went back still come from near the edge; the first from
+    // nearer its new place takes the new shift, so that the move back turns nothing.
+    const bool horizontal = orientation() == Qt::Horizontal;
+    const QPointF g = e->globalPosition();
+    const qreal toNew = horizontal ? g.x() - warpTo_.x() : g.y() - warpTo_.y();
+    const qreal toOld = horizontal ? g.x() - warpFrom_.x() : g.y() - warpFrom_.y();
+    if (std::abs(toNew) < std::abs(toOld)) dragShift_ = *std::exchange(pendingShift_, {});
+  }
+  QMouseEvent moved = shifted(*e);
+  moved.setTimestamp(e->timestamp());
+  if (!host_.mouseMoveEvent(&moved)) return;  // the wheel is gone
+  if (warping_ && !refused_ && !pendingShift_ && control_->FDragging())
+    warpFromEdge(e->globalPosition());
 }
 
 void ThumbWheel::mouseReleaseEvent(QMouseEvent* e) {
-  host_.mouseReleaseEvent(e);
+  if (!warping_) {
+    host_.mouseReleaseEvent(e);
+    return;
+  }
+  QMouseEvent moved = shifted(*e);
+  moved.setTimestamp(e->timestamp());
+  host_.mouseReleaseEvent(&moved);
 }
 
 void ThumbWheel::enterEvent(QEnterEvent* e) {

@@ -5,6 +5,7 @@
 #include <QAbstractSlider>
 #include <QBasicTimer>
 #include <QColor>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QSize>
 #include <QTimer>
@@ -104,6 +105,13 @@ class MIRX_WIDGETS_EXPORT ThumbWheel : public QAbstractSlider {
   Q_PROPERTY(bool fineCoarse READ fineCoarse WRITE setFineCoarse)
   // Escape during a drag ends it and restores the value of the press. Default true.
   Q_PROPERTY(bool escapeCancels READ escapeCancels WRITE setEscapeCancels)
+  // A drag goes on past the edge of the screen: while it lasts the pointer is hidden, and
+  // each time it comes within edgeMargin pixels of the screen's edge along the wheel's axis it
+  // is moved back to the wheel's centre, the drag taking up from there without a jump. After a
+  // drag that moved it, the pointer is put back at the press point. Only where the platform
+  // lets a program move the pointer (pointerWarpAvailable(): X11, Windows, macOS); elsewhere
+  // (Wayland, offscreen) drags stop at the screen's edge as they do without it. Default false.
+  Q_PROPERTY(bool continuousDrag READ continuousDrag WRITE setContinuousDrag)
 
  public:
   explicit ThumbWheel(QWidget* parent = nullptr);
@@ -153,6 +161,15 @@ class MIRX_WIDGETS_EXPORT ThumbWheel : public QAbstractSlider {
   void setFineCoarse(bool v);
   bool escapeCancels() const;
   void setEscapeCancels(bool v);
+  bool continuousDrag() const { return continuousDrag_; }
+  void setContinuousDrag(bool v);
+  // Whether this platform lets a program move the pointer, which continuousDrag needs: true on
+  // X11 (xcb), Windows and macOS. A platform that says so but leaves the pointer where it was
+  // (an X server that refuses the move) is found out at the first move, and the drag then goes
+  // on as without continuousDrag.
+  static bool pointerWarpAvailable();
+  // Logical pixels from the screen's edge within which continuousDrag moves the pointer back.
+  static constexpr int edgeMargin = 8;
 
   // Turns the wheel to v, clamped to the range, as a user would: through triggerAction
   // (SliderMove), so valueChanged follows once when the value changes. Screen readers set the
@@ -262,6 +279,12 @@ class MIRX_WIDGETS_EXPORT ThumbWheel : public QAbstractSlider {
   void wheelLeft(TObject* sender);
   void wheelDragBegan(TObject* sender);
   void wheelDragEnded(TObject* sender, bool committed);
+  // The pointer of a drag with continuousDrag: the event as the drag sees it (shifted by the
+  // pointer moves so far), and the move back from the screen's edge.
+  QMouseEvent shifted(const QMouseEvent& e) const;
+  void warpFromEdge(QPointF global);
+  // Ends the hiding and moving of the pointer; puts it back at the press when it was moved.
+  void endWarp(bool putBack);
 
   ControlHost host_{*this};
   Control* control_ = nullptr;
@@ -290,6 +313,18 @@ class MIRX_WIDGETS_EXPORT ThumbWheel : public QAbstractSlider {
   QPointF pixelCarry_;         // touchpad pixels not yet turned, in the control's drag units
   QLabel* readout_ = nullptr;
   QTimer readoutTimer_;
+  bool continuousDrag_ = false;
+  // During a drag with continuousDrag where the pointer can be moved: the pointer is hidden.
+  bool warping_ = false;
+  bool hidden_ = false;   // the pointer is hidden (an override cursor of the application)
+  bool refused_ = false;  // the window system did not move the pointer: no further tries
+  bool warped_ = false;   // the pointer was moved back at least once in this drag
+  QPoint pressGlobal_;    // where the drag was pressed, on the screen
+  QPointF dragShift_;     // logical pixels added to the pointer's place, one move back each
+  // After a move back, until the pointer's events show it there: the shift then, and where
+  // the pointer was moved from and to (events from before the move still come from the edge).
+  std::optional<QPointF> pendingShift_;
+  QPointF warpFrom_, warpTo_;
 };
 
 }  // namespace mirx

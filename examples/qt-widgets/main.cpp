@@ -108,11 +108,13 @@ int main(int argc, char** argv) {
   vertical->setReadoutEnabled(true);
   vertical->setToolTip(QStringLiteral("Drag up or down"));
 
-  // An angle: 0..359 that turns on past 359 to 0.
+  // An angle: 0..359 that turns on past 359 to 0; a drag goes on past the screen's edge, so
+  // whole turns need no new grab.
   auto* angle = new ThumbWheel(Qt::Horizontal);
   angle->setObjectName(QStringLiteral("angle"));
   angle->setRange(0, 359);
   angle->setWrapping(true);
+  angle->setContinuousDrag(true);
   angle->setPixelRatio(2);
   angle->setValue(90);
   auto* arrow = new Arrow;

@@ -7,18 +7,22 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QWindow>
+#include <algorithm>
 #include <climits>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "control/mirxRotationBtn.h"
 #include "platform/Input.h"
@@ -753,6 +757,50 @@ TEST_F(ThumbWheelTest, InputPropertiesRoundTrip) {
   EXPECT_EQ(wheel->pageStep(), 10);
   wheel->setPageStep(300);
   EXPECT_EQ(wheel->pageStep(), 300);
+}
+
+// continuousDrag is off by default; on a platform that cannot move the pointer (offscreen, as
+// Wayland) it changes nothing even when on: a drag past the edge of the screen turns exactly
+// as without it, the pointer is neither hidden nor moved.
+TEST_F(ThumbWheelTest, ContinuousDragIsOffByDefaultAndChangesNothingWhereThePointerCannotMove) {
+  EXPECT_FALSE(wheel->continuousDrag());
+  EXPECT_FALSE(wheel->property("continuousDrag").toBool());
+  // Where the pointer can be moved (this program on xcb), the option's own test shows what it
+  // does (widgets_edge_drag@xcb); here only the default is run.
+  const bool canWarp = ThumbWheel::pointerWarpAvailable();
+  EXPECT_EQ(canWarp, QGuiApplication::platformName() == QLatin1String("xcb"));
+  wheel->setMaximum(1000);
+  QWindow* win = window->windowHandle();
+  const QRect screen = wheel->screen()->geometry();
+  // Window points from the press up to the top edge of the screen, into its last pixels, and
+  // far past it.
+  const int top = window->mapFromGlobal(screen.topLeft()).y();
+  const std::vector<int> ys = {100, 60, top + 20, top + 2, top, top - 300};
+  std::vector<std::vector<int>> runs;
+  for (const bool on : canWarp ? std::vector<bool>{false} : std::vector<bool>{false, true}) {
+    SCOPED_TRACE(on ? "on" : "off");
+    wheel->setContinuousDrag(on);
+    EXPECT_EQ(wheel->property("continuousDrag").toBool(), on);
+    wheel->setValue(0);
+    const QPoint cursor = QCursor::pos();
+    std::vector<int> values;
+    QTest::mousePress(win, Qt::LeftButton, {}, QPoint(35, 120));
+    for (const int y : ys) {
+      QTest::mouseMove(win, QPoint(35, y));
+      values.push_back(wheel->value());
+      EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    }
+    QTest::mouseRelease(win, Qt::LeftButton, {}, QPoint(35, ys.back()));
+    EXPECT_EQ(QCursor::pos(), cursor);
+    EXPECT_EQ(wheel->cursor().shape(), Qt::PointingHandCursor);
+    // A drag of pixelRatio pixels is one step, up to the top of the range.
+    for (size_t i = 0; i < ys.size(); ++i)
+      EXPECT_EQ(values[i], std::min(1000, (120 - ys[i]) / 10)) << "at y " << ys[i];
+    runs.push_back(values);
+  }
+  if (runs.size() == 2) {
+    EXPECT_EQ(runs[0], runs[1]);
+  }
 }
 
 }  // namespace
