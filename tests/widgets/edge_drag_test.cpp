@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "widgets/ThumbWheel.h"
@@ -159,6 +160,91 @@ TEST_F(EdgeDragTest, EscapePastTheEdgeRestoresTheValueAndShowsThePointerAtThePre
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   EXPECT_EQ(QCursor::pos(), QPoint(kPressX, kPressY));
 }
+
+// Long drags in every direction along both axes, each far past its edge of the screen, and one
+// with Shift (ten times finer) whose tenths of a step carry across the moves back.
+struct LongDrag {
+  const char* name;
+  Qt::Orientation orientation;
+  QRect wheel;  // on the screen; the wheel's window is exactly this
+  QPoint press;
+  QPoint step;
+  bool shift;
+  int turned;  // from 50000: kSteps * kStep pixels, a tenth of it with Shift
+};
+
+class LongDragTest : public ::testing::TestWithParam<LongDrag> {};
+
+TEST_P(LongDragTest, TurnsByTheWholeDistanceWithoutAJump) {
+  const LongDrag& c = GetParam();
+  QWidget top;
+  top.setWindowFlag(Qt::FramelessWindowHint);
+  top.setGeometry(c.wheel);
+  auto* wheel = new ThumbWheel(c.orientation, &top);
+  wheel->setGeometry(0, 0, c.wheel.width(), c.wheel.height());
+  wheel->setRange(0, 100000);
+  wheel->setPixelRatio(1);
+  wheel->setValue(50000);
+  wheel->setContinuousDrag(true);
+  top.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+  std::vector<int> values;
+  QObject::connect(wheel, &QAbstractSlider::valueChanged, [&](int v) { values.push_back(v); });
+  QStringList a{"mousemove",
+                QString::number(c.press.x()),
+                QString::number(c.press.y()),
+                "sleep",
+                "0.2",
+                "mousedown",
+                "1",
+                "sleep",
+                "0.2"};
+  if (c.shift)
+    a << "keydown"
+      << "shift"
+      << "sleep"
+      << "0.1";
+  for (int i = 0; i < kSteps; ++i)
+    a << "mousemove_relative"
+      << "--" << QString::number(c.step.x()) << QString::number(c.step.y()) << "sleep"
+      << "0.03";
+  if (c.shift)
+    a << "keyup"
+      << "shift";
+  xdotool(a << "sleep"
+            << "0.1"
+            << "mouseup"
+            << "1");
+  EXPECT_EQ(wheel->value(), 50000 + c.turned);
+  const int sign = c.turned > 0 ? 1 : -1;
+  int last = 50000;
+  for (const int v : values) {
+    EXPECT_GT((v - last) * sign, 0);
+    EXPECT_LE((v - last) * sign, kStep) << "a jump from " << last << " to " << v;
+    last = v;
+  }
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QCursor::pos(), c.press);
+}
+
+const LongDrag kLongDrags[] = {
+    {"VerticalUp", Qt::Vertical, {200, 100, 30, 300}, {215, 250}, {0, -kStep}, false, 900},
+    {"VerticalDown", Qt::Vertical, {200, 500, 30, 300}, {215, 650}, {0, kStep}, false, -900},
+    {"HorizontalLeft", Qt::Horizontal, {100, 400, 300, 30}, {250, 415}, {-kStep, 0}, false, -900},
+    {"HorizontalRightFine",
+     Qt::Horizontal,
+     {1200, 100, 300, 30},
+     {1350, 115},
+     {kStep, 0},
+     true,
+     90},
+};
+
+std::string nameOf(const ::testing::TestParamInfo<LongDrag>& p) {
+  return p.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEdge, LongDragTest, ::testing::ValuesIn(kLongDrags), nameOf);
 
 }  // namespace
 
