@@ -6,12 +6,21 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
+#include <QRawFont>
 #include <QRegion>
 #include <QTextLayout>
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <deque>
+#include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/qt/QtBackend.h"
@@ -104,6 +113,70 @@ QFont qtFont(const TFont& font) {
   return resolve(font).font;
 }
 
+namespace {
+
+// Texts of at least this many bytes are long: their advance is remembered, and where only
+// their start can be seen they are shaped only that far.
+constexpr size_t kLongText = 512;
+
+// The advances of the long texts measured last, so that a label sized when its form loads is
+// not shaped whole once more when it is painted. A text is known by its font entry, its
+// length and two independent hashes of its bytes; the oldest entry goes first.
+class LongAdvances {
+ public:
+  bool find(uint64_t font, const std::string& text, int& advance) const {
+    const auto it = map_.find(keyOf(font, text));
+    if (it == map_.end()) return false;
+    advance = it->second;
+    return true;
+  }
+  void add(uint64_t font, const std::string& text, int advance) {
+    const Key key = keyOf(font, text);
+    if (!map_.emplace(key, advance).second) return;
+    order_.push_back(key);
+    if (order_.size() > kCapacity) {
+      map_.erase(order_.front());
+      order_.pop_front();
+    }
+  }
+
+ private:
+  // More than the components one stored layout may create, so that every label of a form
+  // that is read, loaded and painted is found.
+  static constexpr size_t kCapacity = 16384;
+  struct Key {
+    uint64_t font;
+    uint64_t length;
+    uint64_t a;
+    uint64_t b;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const { return static_cast<size_t>(k.a ^ (k.font * 31)); }
+  };
+  static Key keyOf(uint64_t font, const std::string& text) {
+    uint64_t fnv = 14695981039346656037ull;  // FNV-1a
+    for (const char c : text) fnv = (fnv ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return {font, text.size(), std::hash<std::string_view>{}(text), fnv};
+  }
+  std::unordered_map<Key, int, KeyHash> map_;
+  std::deque<Key> order_;
+};
+
+// The advance of the text in the font, as QFontMetrics measures it.
+int advanceOf(const FontEntry& e, const std::string& text, const QString& string) {
+  if (text.size() < kLongText) return QFontMetrics(e.font).horizontalAdvance(string);
+  static LongAdvances* const known = new LongAdvances;
+  int advance = 0;
+  if (!known->find(e.generation, text, advance)) {
+    advance = QFontMetrics(e.font).horizontalAdvance(string);
+    known->add(e.generation, text, advance);
+  }
+  return advance;
+}
+
+}  // namespace
+
 TSize QtBackend::textExtent(const TFont& font, const std::string& text) {
   const FontEntry& e = resolve(font);
   // The last text measured: labels of one caption in one font are shaped once.
@@ -114,9 +187,8 @@ TSize QtBackend::textExtent(const TFont& font, const std::string& text) {
   };
   static Last* const last = new Last;
   if (last->font != e.generation || last->text != text) {
-    QFontMetrics m(e.font);
     last->advance =
-        m.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
+        advanceOf(e, text, QString::fromUtf8(text.data(), static_cast<int>(text.size())));
     last->font = e.generation;
     last->text = text;
   }
@@ -125,14 +197,17 @@ TSize QtBackend::textExtent(const TFont& font, const std::string& text) {
 
 namespace {
 
-// The last text drawn, shaped once in the last font: its advance, its ink box and, where it
+// The last text drawn in the last font: its advance, and the part of it that is shaped for
+// drawing (the whole text, or the start of a long one) with that part's ink box and, where it
 // draws as glyph runs alone, those runs.
 struct ShapedText {
   uint64_t font = 0;  // the font entry's generation
   std::string text;
   QString string;
   int advance = 0;
-  QRect ink;
+  QString drawn;        // the whole string, or its start
+  int64_t exactTo = 0;  // drawing the start paints as drawing the whole left of this x
+  QRect ink;            // of what is drawn
   bool asRuns = false;
   QList<QGlyphRun> runs;
   qreal baseline = 0;  // of the runs, from the top of their line
@@ -147,35 +222,128 @@ bool drawsAsGlyphs(const QFont& font, const QString& s) {
   return true;
 }
 
-const ShapedText& shaped(const FontEntry& e, const std::string& text) {
+// Whether the text runs left to right as a whole, so that its glyphs up to a point are placed
+// by what comes before them: no character of a right-to-left script, no direction controls,
+// no control or format characters, in an application laid out left to right.
+bool runsLeftToRight(const QString& s) {
+  if (QGuiApplication::layoutDirection() != Qt::LeftToRight) return false;
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    char32_t c = s[i].unicode();
+    if (c >= 0x20 && c < 0x7F) continue;  // printable ASCII runs left to right
+    if (QChar::isHighSurrogate(c) && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
+      c = QChar::surrogateToUcs4(s[i], s[i + 1]);
+      ++i;
+    }
+    switch (QChar::direction(c)) {
+      case QChar::DirL:
+      case QChar::DirEN:
+      case QChar::DirES:
+      case QChar::DirET:
+      case QChar::DirCS:
+      case QChar::DirNSM:
+      case QChar::DirWS:
+      case QChar::DirON:
+        break;
+      default:
+        return false;
+    }
+    const QChar::Category cat = QChar::category(c);
+    if (cat == QChar::Other_Control || cat == QChar::Other_Format) return false;
+  }
+  return true;
+}
+
+// Lays out the string as the painter lays out drawText: one line in the application's
+// direction. Returns an invalid line when Qt makes none.
+QTextLine layOut(QTextLayout& layout) {
+  QTextOption option;
+  option.setWrapMode(QTextOption::NoWrap);
+  option.setTextDirection(QGuiApplication::layoutDirection());
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  layout.endLayout();
+  return line;
+}
+
+QPaintDevice* layoutDevice() {
+  static QImage* const device = new QImage(1, 1, QImage::Format_RGB32);
+  return device;
+}
+
+// A shaping engine places a glyph by the characters around it (kerning pairs, ligatures,
+// contextual forms), never by more than this many characters after it.
+constexpr qsizetype kShapingContext = 32;
+
+const ShapedText& shaped(const FontEntry& e, const std::string& text, int64_t reach) {
   static ShapedText* const last = new ShapedText;
   ShapedText& t = *last;
-  if (t.font == e.generation && t.text == text) return t;
-  t.font = e.generation;
-  t.text = text;
-  t.string = QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+  if (t.font == e.generation && t.text == text && t.exactTo >= reach) return t;
+  if (t.font != e.generation || t.text != text) {
+    t.font = e.generation;
+    t.text = text;
+    t.string = QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+    t.advance = advanceOf(e, text, t.string);
+  }
   const QFontMetrics m(e.font);
-  t.advance = m.horizontalAdvance(t.string);
-  t.ink = m.boundingRect(t.string);
-  t.asRuns = drawsAsGlyphs(e.font, t.string);
-  t.runs.clear();
-  if (t.asRuns) {
-    // Laid out as the painter lays out drawText: one line in the application's direction.
-    static QImage* const device = new QImage(1, 1, QImage::Format_RGB32);
-    QTextLayout layout(t.string, e.font, device);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    option.setTextDirection(QGuiApplication::layoutDirection());
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    layout.endLayout();
-    if (line.isValid()) {
-      t.baseline = line.ascent();
-      t.runs = layout.glyphRuns();
-    } else {
-      t.asRuns = false;
+  t.drawn = t.string;
+  t.exactTo = INT64_MAX;
+  std::unique_ptr<QTextLayout> layout;
+  QTextLine line;
+  if (text.size() >= kLongText && reach < INT_MAX / 2 && runsLeftToRight(t.string)) {
+    // Only the start of a long line that runs left to right is drawn, cut more than
+    // kShapingContext characters past the last one that begins left of the reach plus a
+    // margin for glyphs that reach back past their origin: left of the reach it paints as
+    // the whole line does. The first guess takes characters as wide as the average; each
+    // further one takes twice as many.
+    const int64_t margin =
+        2 * (int64_t{std::max(m.height(), m.maxWidth())} + std::abs(m.minLeftBearing()));
+    const int64_t guess =
+        (std::max<int64_t>(reach, 0) + margin) / std::max(m.averageCharWidth(), 1);
+    for (qsizetype n = static_cast<qsizetype>(std::clamp<int64_t>(guess, 64, INT_MAX / 4));
+         n + kShapingContext < t.string.size(); n *= 2) {
+      // Not inside a character, nor before a mark that belongs to the one before.
+      qsizetype cut = n + kShapingContext;
+      while (cut < t.string.size() && (t.string[cut].isLowSurrogate() || t.string[cut].isMark()))
+        ++cut;
+      if (cut >= t.string.size()) break;
+      auto start = std::make_unique<QTextLayout>(t.string.left(cut), e.font, layoutDevice());
+      const QTextLine startLine = layOut(*start);
+      if (!startLine.isValid()) break;
+      const int64_t exact = static_cast<int64_t>(std::floor(startLine.cursorToX(n))) - margin;
+      if (exact >= reach) {
+        t.drawn = start->text();
+        t.exactTo = exact;
+        layout = std::move(start);
+        line = startLine;
+        break;
+      }
     }
+  }
+  if (!layout) {
+    layout = std::make_unique<QTextLayout>(t.drawn, e.font, layoutDevice());
+    line = layOut(*layout);
+  }
+  t.ink = m.boundingRect(t.drawn);
+  t.asRuns = drawsAsGlyphs(e.font, t.drawn) && line.isValid();
+  t.runs.clear();
+  if (line.isValid()) {
+    t.baseline = line.ascent();
+    QList<QGlyphRun> runs = layout->glyphRuns();
+    // The metrics' box can leave out marks stacked on marks: where the text has marks, the
+    // outlines of the glyphs as laid out are taken in too.
+    if (std::any_of(t.drawn.begin(), t.drawn.end(), [](QChar c) { return c.isMark(); })) {
+      QRectF laidOut;
+      for (const QGlyphRun& run : runs) {
+        const QRawFont font = run.rawFont();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i)
+          laidOut |= font.pathForGlyph(glyphs[i]).boundingRect().translated(positions[i]);
+      }
+      if (!laidOut.isEmpty()) t.ink |= laidOut.translated(0, -t.baseline).toAlignedRect();
+    }
+    if (t.asRuns) t.runs = std::move(runs);
   }
   return t;
 }
@@ -293,7 +461,7 @@ TextPainted drawScaledText(const TCanvasTarget& t, int x, int y, const FontEntry
     const QPointF origin(0, e.ascent - st.baseline);
     for (const QGlyphRun& run : st.runs) p.drawGlyphRun(origin, run);
   } else {
-    p.drawText(0, e.ascent, st.string);
+    p.drawText(0, e.ascent, st.drawn);
   }
   p.setWorldTransform(QTransform());
   return {advance, area};
@@ -304,7 +472,14 @@ TextPainted drawScaledText(const TCanvasTarget& t, int x, int y, const FontEntry
 TextPainted QtBackend::drawText(const TCanvasTarget& t, int x, int y, const TFont& font,
                                 const std::string& text, bool opaque, TColor background) {
   const FontEntry& e = resolve(font);
-  const ShapedText& st = shaped(e, text);
+  // Text that runs far past the right of the clip is shaped only as far as can be seen; the
+  // reach is in the text's own pixels, logical ones where it is drawn scaled.
+  const int64_t beyond = int64_t{t.clip.Right} - x;
+  const int64_t reach = t.textScale == 1 ? beyond
+                        : t.textScale > 0
+                            ? static_cast<int64_t>(std::ceil(double(beyond) / t.textScale)) + 1
+                            : INT64_MAX;
+  const ShapedText& st = shaped(e, text, reach);
   if (t.textScale != 1) return drawScaledText(t, x, y, e, st, font.Color(), opaque, background);
   const int advance = st.advance;
   if (!t.bits || t.clip.IsEmpty()) return {advance, {}};
@@ -336,7 +511,7 @@ TextPainted QtBackend::drawText(const TCanvasTarget& t, int x, int y, const TFon
     const QPointF origin(x, y + e.ascent - st.baseline);
     for (const QGlyphRun& run : st.runs) p.drawGlyphRun(origin, run);
   } else {
-    p.drawText(x, y + e.ascent, st.string);
+    p.drawText(x, y + e.ascent, st.drawn);
   }
   return {advance, area};
 }

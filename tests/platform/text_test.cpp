@@ -7,8 +7,10 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <utility>
@@ -259,6 +261,113 @@ TEST(TextAgain, EachCallDrawsAsAFreshPainterDoes) {
     }
     EXPECT_EQ(probes::difference(buffer, want), "");
   }
+}
+
+// ---- long text, most of it past the clip ----
+
+// A line of text far longer than the surface it is drawn on: every pixel, the pen position
+// after it and the reported change must come out as when the whole line is drawn, wherever
+// the line starts and whatever it holds (kerning pairs, ligatures, marks, narrow letters,
+// characters outside the basic plane, other scripts, tabs), in each style, on bitmaps and
+// on a control, however the clip changes from one call to the next.
+TEST(LongText, DrawsAsTheWholeLineDraws) {
+  const auto repeated = [](const std::string& piece) {
+    std::string s;
+    while (s.size() < 2500) s += piece;
+    return s;
+  };
+  const std::vector<std::pair<const char*, std::string>> texts = {
+      {"kerning", repeated("AVAWAYTo.Te,LT'A\"Vy ")},
+      {"ligatures", repeated("office affluent fjord ffi ")},
+      {"marks", repeated("e\xCC\x81"
+                         "a\xCC\x80\xCC\x83 o\xCC\x88 ")},
+      {"narrow", repeated("iiiil|!.,")},
+      {"wide", repeated("WMW")},
+      {"outside the basic plane", repeated("a\xF0\x9D\x90\x80"
+                                           "b\xF0\x9F\x99\x82 ")},
+      {"right to left", repeated("abc \xD7\x90\xD7\x91\xD7\x92 12 ")},
+      {"tabs", repeated("ab\tcd ")},
+      {"one long word", std::string(3000, 'W')},
+  };
+  struct Place {
+    int x;
+    int y;
+  };
+  const Place places[] = {{5, 4}, {-700, 2}, {130, 6}, {-20000, 0}};
+  const TFontStyles styles[] = {0, fsItalic, fsBold, fsUnderline, fsBold | fsUnderline, fsStrikeOut};
+
+  TBitmap narrow, wide;
+  narrow.SetSize(140, 30);
+  wide.SetSize(700, 30);
+  struct Window : TWinControl {
+    Window() : TWinControl(nullptr) {}
+    std::vector<TRect> shown;
+    void surfaceChanged(const TRect& r) override { shown.push_back(r); }
+  } window;
+  window.SetBounds(0, 0, 300, 40);
+  auto* control = new TGraphicControl(&window);
+  control->setParent(&window);
+  control->SetBounds(30, 5, 200, 30);
+  std::mt19937 noise(11);
+  const auto scribble = [&noise](TBitmap& b) {
+    for (int y = 0; y < b.Height(); ++y)
+      for (int x = 0; x < b.Width(); ++x) b.ScanLine(y)[x] = noise() & 0xFFFFFF;
+  };
+  const auto copyOf = [](const TBitmap& b) {
+    auto c = std::make_unique<TBitmap>();
+    c->SetSize(b.Width(), b.Height());
+    c->CopyRows(0, b, 0, b.Height());
+    return c;
+  };
+  for (const auto& [name, text] : texts)
+    for (const TFontStyles style : styles)
+      for (const Place at : places)
+        for (const bool opaque : {false, true}) {
+          SCOPED_TRACE(::testing::Message() << name << ", style " << int(style) << ", at " << at.x
+                                            << "," << at.y << (opaque ? ", opaque" : ""));
+          TFont font;
+          font.setName("arial");
+          font.setHeight(-16);
+          font.setStyle(style);
+          font.setColor(0xFFFFFF);
+          // The same text on a narrow bitmap, a wide one, the narrow one again and a
+          // control, so that what was shaped for one clip is drawn on another.
+          for (TBitmap* b : {&narrow, &wide, &narrow}) {
+            scribble(*b);
+            const auto want = copyOf(*b);
+            TCanvas& c = b->Canvas();
+            c.Font().Assign(font);
+            c.Brush().setStyle(opaque ? bsSolid : bsClear);
+            c.Brush().setColor(0x123456);
+            c.TextOut(at.x, at.y, text);
+            EXPECT_EQ(c.PenPos(), (TPoint{at.x + c.TextWidth(text), at.y}));
+            drawAsAFreshPainter(*want, {0, 0, b->Width(), b->Height()}, nullptr, at.x, at.y, font,
+                                text, opaque, 0x123456);
+            ASSERT_EQ(probes::difference(*b, *want), "") << b->Width() << " wide";
+          }
+          TBitmap& surface = window.Surface();
+          scribble(surface);
+          const auto before = copyOf(surface);
+          const auto want = copyOf(surface);
+          window.shown.clear();
+          TCanvas& c = control->Canvas();
+          c.Font().Assign(font);
+          c.Brush().setStyle(opaque ? bsSolid : bsClear);
+          c.Brush().setColor(0x123456);
+          c.TextOut(at.x, at.y, text);
+          drawAsAFreshPainter(*want, control->BoundsRect(), nullptr, at.x + control->Left(),
+                              at.y + control->Top(), font, text, opaque, 0x123456);
+          ASSERT_EQ(probes::difference(surface, *want), "") << "on the control";
+          for (int y = 0; y < surface.Height(); ++y)
+            for (int x = 0; x < surface.Width(); ++x) {
+              if (surface.ScanLine(y)[x] == before->ScanLine(y)[x]) continue;
+              EXPECT_TRUE(std::any_of(window.shown.begin(), window.shown.end(),
+                                      [&](const TRect& r) {
+                                        return r.Contains({x, y});
+                                      }))
+                  << "changed but not reported: " << x << "," << y;
+            }
+        }
 }
 
 }  // namespace

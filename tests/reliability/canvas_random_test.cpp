@@ -293,6 +293,47 @@ TEST(TextReport, CoversGlyphsThatOverhangTheirCell) {
       }
 }
 
+// Marks stacked on a letter and on each other (a grave and a tilde over an a, a breve over a
+// hook over an e) rise above what the font's metrics give as the text's box; the report must
+// cover them too.
+TEST(TextReport, CoversMarksStackedOnMarks) {
+  const char* texts[] = {"a\xCC\x80\xCC\x83", "e\xCC\x89\xCC\x86\xCC\x81",
+                         "A\xCC\x8A\xCC\x81 o\xCC\x88\xCC\x84"};
+  const int heights[] = {-11, -16, -30};
+  const TFontStyles styles[] = {0, fsBold, fsItalic, fsBold | fsUnderline};
+  for (const char* text : texts)
+    for (int height : heights)
+      for (TFontStyles style : styles) {
+        SCOPED_TRACE(::testing::Message()
+                     << "'" << text << "' height " << height << " style " << int(style));
+        Window window(nullptr);
+        window.SetBounds(0, 0, 200, 100);
+        auto* control = new TGraphicControl(&window);
+        control->setParent(&window);
+        control->SetBounds(10, 10, 180, 80);
+        window.Surface().Canvas().Brush().setColor(clWhite);
+        window.Surface().Canvas().FillRect({0, 0, 200, 100});
+        TCanvas& c = control->Canvas();
+        c.Font().setHeight(height);
+        c.Font().setStyle(style);
+        c.Font().setColor(clBlack);
+        c.Brush().setStyle(bsClear);
+        c.TextOut(40, 30, text);
+        int painted = 0, unreported = 0;
+        for (int y = 0; y < 100; ++y)
+          for (int x = 0; x < 200; ++x) {
+            if (window.Surface().ScanLine(y)[x] == 0xFFFFFF) continue;
+            ++painted;
+            if (std::none_of(window.shown.begin(), window.shown.end(), [&](const TRect& r) {
+                  return r.Contains({x, y});
+                }))
+              ++unreported;
+          }
+        EXPECT_GT(painted, 0);
+        EXPECT_EQ(unreported, 0);
+      }
+}
+
 class CanvasRandomTest : public ::testing::TestWithParam<uint32_t> {};
 
 TEST_P(CanvasRandomTest, ControlCanvasDrawsOnlyItsPartAndReportsIt) {
