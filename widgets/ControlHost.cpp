@@ -120,7 +120,15 @@ bool ControlHost::place(qreal scale, QPointF origin) {
   }
   scale_ = scale;
   shift_ = origin - QPointF(left, top);
-  if (!control_ || (w == control_->Width() && h == control_->Height())) return false;
+  // Until the widget is shown, painted or given a size, its size is only Qt's default (640 x
+  // 480 for a window, 100 x 30 for a child): the control and its surface stay empty until
+  // the size it is shown at is known.
+  if (!painting_ && !widget_.isVisible() && !widget_.testAttribute(Qt::WA_Resized)) return false;
+  // The control may have been sized meanwhile on its own (an orientation swaps its sides),
+  // while the surface is still empty.
+  if (!control_ || (w == control_->Width() && h == control_->Height() && w == root_->Width() &&
+                    h == root_->Height()))
+    return false;
   root_->SetBounds(0, 0, w, h);
   control_->SetBounds(0, 0, w, h);
   return true;
@@ -195,7 +203,9 @@ bool ControlHost::paintEvent(QPaintEvent* e) {
   const qreal scale = widget_.devicePixelRatioF();
   const bool exact = d.type() <= QTransform::TxScale && d.m11() > 0 &&
                      qFuzzyCompare(d.m11(), scale) && qFuzzyCompare(d.m22(), scale);
+  painting_ = true;
   if (!(exact ? syncTo(scale, QPointF(d.dx(), d.dy())) : syncSurface())) return false;
+  painting_ = false;
   root_->painting_ = true;
   if (!run([&] { root_->ProcessPaints(); })) return false;
   root_->painting_ = false;

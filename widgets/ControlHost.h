@@ -152,6 +152,7 @@ class MIRX_WIDGETS_EXPORT ControlHost {
   std::optional<QPointF> routed_;
   QPointF pointer_;  // the last logical place of the pointer over the widget
   bool checkPending_ = false;
+  bool painting_ = false;  // in paintEvent, which sizes the surface at any size of the widget
 };
 
 }  // namespace mirx

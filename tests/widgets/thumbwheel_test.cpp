@@ -360,6 +360,49 @@ TEST_F(ThumbWheelTest, ALayoutSizesTheWheelAndItsPicture) {
   delete box;
 }
 
+// Before a wheel is shown or sized its size is only Qt's default, 640 x 480 for a window and
+// 100 x 30 for a child: no surface or picture of that size is made. The first one is of the size
+// the wheel is shown at, in a layout or on its own, and is drawn in full.
+TEST(ThumbWheelMemoryTest, NothingIsDrawnAtQtsDefaultSizeBeforeTheWheelIsShown) {
+  struct Row {
+    const char* name;
+    bool laidOut;
+    bool ownWindow;
+  };
+  for (const Row r : {Row{"in a layout", true, false}, Row{"a child", false, false},
+                      Row{"a window of its own", false, true}}) {
+    SCOPED_TRACE(r.name);
+    auto box = std::make_unique<QWidget>();
+    QVBoxLayout* layout = r.laidOut ? new QVBoxLayout(box.get()) : nullptr;
+    if (layout) layout->setContentsMargins(0, 0, 0, 0);
+    ThumbWheel* w = r.ownWindow ? new ThumbWheel(Qt::Horizontal)
+                                : new ThumbWheel(Qt::Horizontal, r.laidOut ? nullptr : box.get());
+    std::unique_ptr<ThumbWheel> own(r.ownWindow ? w : nullptr);
+    // Properties that redraw, and an orientation that sizes the control on its own.
+    w->setBackgroundColor(QColor(0x12, 0x34, 0x56));
+    w->setOrientation(Qt::Vertical);
+    w->setOrientation(Qt::Horizontal);
+    w->setValue(5);
+    if (layout) layout->addWidget(w);
+    EXPECT_EQ(w->surface().Width() * w->surface().Height(), 0);
+    // The control keeps its own default size meanwhile (30 x 120, or turned), which is all
+    // its picture may take.
+    const TBitmap* picture = w->wheel()->Bitmap();
+    EXPECT_TRUE(!picture || picture->Width() * picture->Height() <= 30 * 120);
+    QWidget* top = r.ownWindow ? static_cast<QWidget*>(w) : box.get();
+    if (!r.laidOut) w->resize(120, 30);
+    if (!r.ownWindow) box->resize(120, 30);
+    top->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(top));
+    EXPECT_EQ(QSize(w->surface().Width(), w->surface().Height()), QSize(120, 30));
+    ASSERT_NE(w->wheel()->Bitmap(), nullptr);
+    EXPECT_EQ(w->wheel()->Bitmap()->Width(), 120);
+    const QImage g = grabOf(w);
+    EXPECT_EQ(g.pixel(0, 0), w->palette().color(QPalette::Dark).rgb());
+    EXPECT_EQ(g.pixel(119, 29), w->palette().color(QPalette::Light).rgb());
+  }
+}
+
 TEST_F(ThumbWheelTest, ToolTipIsTheControlsHint) {
   wheel->setToolTip(QStringLiteral("Volume"));
   EXPECT_EQ(wheel->wheel()->Hint(), "Volume");
