@@ -49,6 +49,7 @@ struct WheelShape {
   int width;
   int height;
   Torientation orientation;
+  bool shaded = false;
 };
 
 // A window wide enough for the largest wheel, a wheel on it and, at the same place, a plain
@@ -65,6 +66,7 @@ struct Scene {
     wheel->setParent(&host);
     wheel->SetBounds(10, 10, s.width, s.height);
     wheel->setOrientation(s.orientation);  // the shape fits: no swap
+    wheel->setShaded(s.shaded);
     plain = new TGraphicControl(&host);
     plain->setParent(&host);
     plain->SetBounds(10, 10, s.width, s.height);
@@ -112,6 +114,11 @@ constexpr WheelShape kV30x120{30, 120, orVertical};
 constexpr WheelShape kH300x100{300, 100, orHorizontal};
 constexpr WheelShape kV50x250{50, 250, orVertical};
 constexpr WheelShape kH1000x200{1000, 200, orHorizontal};
+// The shaded look of the same wheels.
+constexpr WheelShape kV30x120Shaded{30, 120, orVertical, true};
+constexpr WheelShape kH300x100Shaded{300, 100, orHorizontal, true};
+constexpr WheelShape kV50x250Shaded{50, 250, orVertical, true};
+constexpr WheelShape kH1000x200Shaded{1000, 200, orHorizontal, true};
 
 BENCHMARK_CAPTURE(BM_Redraw, 30x120_vertical, kV30x120);
 BENCHMARK_CAPTURE(BM_Floor, 30x120_vertical, kV30x120);
@@ -121,6 +128,10 @@ BENCHMARK_CAPTURE(BM_Redraw, 50x250_vertical, kV50x250);
 BENCHMARK_CAPTURE(BM_Floor, 50x250_vertical, kV50x250);
 BENCHMARK_CAPTURE(BM_Redraw, 1000x200_horizontal, kH1000x200);
 BENCHMARK_CAPTURE(BM_Floor, 1000x200_horizontal, kH1000x200);
+BENCHMARK_CAPTURE(BM_Redraw, 30x120_vertical_shaded, kV30x120Shaded);
+BENCHMARK_CAPTURE(BM_Redraw, 300x100_horizontal_shaded, kH300x100Shaded);
+BENCHMARK_CAPTURE(BM_Redraw, 50x250_vertical_shaded, kV50x250Shaded);
+BENCHMARK_CAPTURE(BM_Redraw, 1000x200_horizontal_shaded, kH1000x200Shaded);
 
 }  // namespace
 

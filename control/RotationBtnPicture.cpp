@@ -29,6 +29,21 @@ int16_t WheelArcPosition(int r, int i) {
   return static_cast<int16_t>(static_cast<long>(std::nearbyint(r * angle)));
 }
 
+int WheelShadeLevel(int length, int i) {
+  if (length <= 0) return 256;
+  // The numerator is a whole number, so lines i and length - 1 - i get sines of opposite
+  // sign and equal size, and one level.
+  const double s = static_cast<double>(int64_t{2} * i + 1 - length) / length;
+  const double c = std::sqrt(std::max(0.0, 1.0 - s * s));
+  return static_cast<int>(std::nearbyint(kShadeAmbient + (256 - kShadeAmbient) * c));
+}
+
+TColor ShadeColour(TColor c, int level) {
+  const uint32_t l = static_cast<uint32_t>(std::clamp(level, 0, 256));
+  const auto channel = [&](int shift) { return ((((c >> shift) & 0xFF) * l + 128) >> 8) << shift; };
+  return channel(0) | channel(8) | channel(16);
+}
+
 TNotchRule TNotchRule::of(const TWheelLook& look) {
   TNotchRule n;
   n.modulus = (int32_t{look.notchSpacing} + look.notchwidth) * look.scale.num;
@@ -72,9 +87,14 @@ void drawSteps(TBitmap& b, const TWheelLook& look, const Notched& notched) {
   drawRings(c, W, H, look);
   c.Pen().setColor(look.notch);
   const bool vertical = look.orientation == orVertical;
-  const int end = (vertical ? H : W) - a;
+  const int length = vertical ? H : W;
+  const int end = length - a;
   for (int i = a; i < end; ++i) {
-    if (!notched(i)) continue;
+    const bool n = notched(i);
+    if (look.shaded)
+      c.Pen().setColor(ShadeColour(n ? look.notch : look.background, WheelShadeLevel(length, i)));
+    else if (!n)
+      continue;
     if (vertical) {
       c.MoveTo(a, i);
       c.LineTo(W - a, i);
@@ -131,23 +151,60 @@ bool TWheelPainter::paint(TBitmap& b, const TWheelLook& look, TCanvasRows screen
 // The rows of a wheel whose rings do not cross, drawn once by the canvas for a width, a
 // border and colours. Each ring pixel is painted by one line only, so these rows come out
 // alike at any height.
-const TBitmap& TWheelPainter::frameRows(int W, const TWheelLook& look) {
+const TWheelPainter::FrameRows& TWheelPainter::frameRows(int W, int H, const TWheelLook& look) {
   FrameRows& f = frame_;
   const int a = look.border;
   const TColor key[] = {look.background, look.light, look.shade, look.notch};
-  if (W == f.width && a == f.border && std::equal(std::begin(key), std::end(key), f.colours))
-    return f.rows;
-  const int h = 2 * a + 2;
+  const bool vertical = look.orientation == orVertical;
+  if (W == f.width && a == f.border && std::equal(std::begin(key), std::end(key), f.colours) &&
+      look.shaded == f.shaded &&
+      (!look.shaded || (look.orientation == f.orientation && (!vertical || H == f.height))))
+    return f;
+  // A shaded vertical wheel's levels, one slot for each level its inner rows take.
+  std::vector<int> slotLevels;
+  f.source.clear();
+  if (look.shaded && vertical) {
+    int slotOf[257];
+    std::fill(std::begin(slotOf), std::end(slotOf), -1);
+    f.source.assign(static_cast<size_t>(H), 0);
+    for (int y = a; y < H - a; ++y) {
+      const int level = WheelShadeLevel(H, y);
+      if (slotOf[level] < 0) {
+        slotOf[level] = static_cast<int>(slotLevels.size());
+        slotLevels.push_back(level);
+      }
+      f.source[static_cast<size_t>(y)] =
+          static_cast<size_t>(a + 2 * slotOf[level]) * static_cast<size_t>(W);
+    }
+  }
+  const int h = 2 * a + (slotLevels.empty() ? 2 : 2 * static_cast<int>(slotLevels.size()));
   f.rows.SetSize(W, h);
   TCanvas& fc = f.rows.Canvas();
   fc.Brush().setColor(look.background);
   fc.FillRect({0, 0, W, h});
   drawRings(fc, W, h, look);
-  f.rows.FillSpan(a + 1, a, W - a, look.notch);
+  if (!look.shaded) {
+    f.rows.FillSpan(a + 1, a, W - a, look.notch);
+  } else if (vertical) {
+    for (size_t k = 0; k < slotLevels.size(); ++k) {
+      const int y = a + 2 * static_cast<int>(k);
+      f.rows.FillSpan(y, a, W - a, ShadeColour(look.background, slotLevels[k]));
+      f.rows.FillSpan(y + 1, a, W - a, ShadeColour(look.notch, slotLevels[k]));
+    }
+  } else {
+    for (int x = a; x < W - a; ++x) {
+      const int level = WheelShadeLevel(W, x);
+      f.rows.FillSpan(a, x, x + 1, ShadeColour(look.background, level));
+      f.rows.FillSpan(a + 1, x, x + 1, ShadeColour(look.notch, level));
+    }
+  }
   f.width = W;
   f.border = a;
   std::copy(std::begin(key), std::end(key), f.colours);
-  return f.rows;
+  f.shaded = look.shaded;
+  f.orientation = look.orientation;
+  f.height = H;
+  return f;
 }
 
 namespace {
@@ -193,23 +250,23 @@ struct RowTargets {
   }
 };
 
-// Rows from .. to - 1 of a vertical wheel, each copied from the plain inner row, or from the
-// notched one `toNotched` pixels after it where notched(y) holds; the source is picked by
-// arithmetic, not by a branch. Returns the last notched row, or -1.
-template <bool kScreen, class Notched>
-int copyInnerRows(const RowTargets& t, const uint32_t* plain, size_t toNotched, int from, int to,
+// Rows from .. to - 1 of a vertical wheel, each copied from its plain inner row plain(y), or
+// from the notched one `toNotched` pixels after it where notched(y) holds; the source is
+// picked by arithmetic, not by a branch. Returns the last notched row, or -1.
+template <bool kScreen, class Plain, class Notched>
+int copyInnerRows(const RowTargets& t, const Plain& plain, size_t toNotched, int from, int to,
                   const Notched& notched) {
   int last = -1;
   for (int y = from; y < to; ++y) {
     const bool n = notched(y);
-    t.put<kScreen>(y, plain + (toNotched & (size_t{0} - size_t{n})));
+    t.put<kScreen>(y, plain(y) + (toNotched & (size_t{0} - size_t{n})));
     last = n ? y : last;
   }
   return last;
 }
 
-template <bool kScreen>
-int copyInnerRows(const RowTargets& t, const uint32_t* plain, size_t toNotched, int from, int to,
+template <bool kScreen, class Plain>
+int copyInnerRows(const RowTargets& t, const Plain& plain, size_t toNotched, int from, int to,
                   const TNotchRule& n, const std::vector<int16_t>& arcs,
                   const std::vector<int32_t>& mods) {
   if (n.modulus == 0)
@@ -236,7 +293,8 @@ int copyInnerRows(const RowTargets& t, const uint32_t* plain, size_t toNotched, 
 // The picture of a copying pen and rings that do not cross, each row written once from the
 // frame rows. A vertical wheel copies every row straight from a frame row, onto the bitmap
 // and, when given, the screen; a horizontal wheel's notch columns are spans of its first inner
-// row, which is then repeated down. The pen ends where the steps' last line would leave it.
+// row, which is then repeated down. The pen ends where the steps' last line would leave it,
+// in that line's colour.
 bool TWheelPainter::compose(TBitmap& b, const TWheelLook& look, TCanvasRows screen) {
   const int W = b.Width();
   const int H = b.Height();
@@ -245,7 +303,7 @@ bool TWheelPainter::compose(TBitmap& b, const TWheelLook& look, TCanvasRows scre
   c.Brush().setColor(look.background);
   c.Brush().setStyle(bsSolid);
   c.Pen().setWidth(1);
-  const TBitmap& frame = frameRows(W, look);
+  const FrameRows& frame = frameRows(W, H, look);
   if (a > 0) c.MoveTo(W - a, a - 1);
   c.Pen().setColor(look.notch);
   const TNotchRule n = TNotchRule::of(look);
@@ -257,49 +315,86 @@ bool TWheelPainter::compose(TBitmap& b, const TWheelLook& look, TCanvasRows scre
   static const std::vector<int16_t> kNoArcs;
   static const std::vector<int32_t> kNoMods;
   const ArcTable* arcs = n.modulus > 0 ? &arcTable(H, n) : nullptr;
+  const TBitmap& rows = frame.rows;
   const RowTargets t{b.ScanLine(0), static_cast<size_t>(b.Stride()), screen.bits, screen.stride,
                      static_cast<size_t>(W)};
-  const uint32_t* plain = frame.ScanLine(a);
-  const size_t toNotched = static_cast<size_t>(frame.Stride());
+  const size_t toNotched = static_cast<size_t>(rows.Stride());
   const auto& arcList = arcs ? arcs->arcs : kNoArcs;
   const auto& modList = arcs ? arcs->mods : kNoMods;
+  const int bottom = rows.Height() - H;  // frame row of bitmap row y in the bottom rings: y + this
+  const auto inner = [&]<bool kScreen>() {
+    if (look.shaded) {
+      const uint32_t* first = rows.ScanLine(0);
+      const size_t* source = frame.source.data();
+      return copyInnerRows<kScreen>(
+          t, [=](int y) { return first + source[y]; }, toNotched, a, H - a, n, arcList, modList);
+    }
+    const uint32_t* plain = rows.ScanLine(a);
+    return copyInnerRows<kScreen>(
+        t, [=](int) { return plain; }, toNotched, a, H - a, n, arcList, modList);
+  };
   int last;
   if (screen.bits) {
-    for (int y = 0; y < a; ++y) t.put<true>(y, frame.ScanLine(y));
-    last = copyInnerRows<true>(t, plain, toNotched, a, H - a, n, arcList, modList);
-    for (int y = H - a; y < H; ++y) t.put<true>(y, frame.ScanLine(y - H + 2 * a + 2));
+    for (int y = 0; y < a; ++y) t.put<true>(y, rows.ScanLine(y));
+    last = inner.template operator()<true>();
+    for (int y = H - a; y < H; ++y) t.put<true>(y, rows.ScanLine(y + bottom));
   } else {
-    for (int y = 0; y < a; ++y) t.put<false>(y, frame.ScanLine(y));
-    last = copyInnerRows<false>(t, plain, toNotched, a, H - a, n, arcList, modList);
-    for (int y = H - a; y < H; ++y) t.put<false>(y, frame.ScanLine(y - H + 2 * a + 2));
+    for (int y = 0; y < a; ++y) t.put<false>(y, rows.ScanLine(y));
+    last = inner.template operator()<false>();
+    for (int y = H - a; y < H; ++y) t.put<false>(y, rows.ScanLine(y + bottom));
   }
-  if (last >= 0) c.MoveTo(W - a, last);
+  if (look.shaded) {
+    // The steps end with the line of the last inner row.
+    const int y = H - a - 1;
+    c.Pen().setColor(ShadeColour(last == y ? look.notch : look.background, WheelShadeLevel(H, y)));
+    c.MoveTo(W - a, y);
+  } else if (last >= 0) {
+    c.MoveTo(W - a, last);
+  }
   return screen.bits != nullptr;
 }
 
 void TWheelPainter::composeHorizontal(TBitmap& b, const TWheelLook& look, const TNotchRule& n,
-                                      const TBitmap& frame) {
+                                      const FrameRows& frame) {
   const int W = b.Width();
   const int H = b.Height();
   const int a = look.border;
-  b.CopyRows(0, frame, 0, a);
-  b.CopyRows(H - a, frame, a + 2, a);
-  b.CopyRows(a, frame, a, 1);
+  const TBitmap& rows = frame.rows;
+  b.CopyRows(0, rows, 0, a);
+  b.CopyRows(H - a, rows, a + 2, a);
+  b.CopyRows(a, rows, a, 1);
+  // A band of notched columns x0 .. x1 - 1 of the first inner row: the notch colour, or the
+  // frame's notched row, shaded column by column, when the look is shaded.
+  const auto band = [&](int x0, int x1) {
+    if (!look.shaded) {
+      b.FillSpan(a, x0, x1, look.notch);
+      return;
+    }
+    std::memcpy(b.ScanLine(a) + x0, rows.ScanLine(a + 1) + x0,
+                static_cast<size_t>(x1 - x0) * sizeof(uint32_t));
+  };
+  int last = -1;
   if (n.modulus > 0) {
     const ArcTable& arcs = arcTable(W, n);
     int bandStart = -1;  // the first column of the band of notched columns under way
-    int last = -1;
     for (int x = a; x < W - a; ++x) {
       if (arcs.notched(static_cast<size_t>(x), n)) {
         if (bandStart < 0) bandStart = x;
         last = x;
       } else if (bandStart >= 0) {
-        b.FillSpan(a, bandStart, x, look.notch);
+        band(bandStart, x);
         bandStart = -1;
       }
     }
-    if (bandStart >= 0) b.FillSpan(a, bandStart, W - a, look.notch);
-    if (last >= 0) b.Canvas().MoveTo(last, H - a);
+    if (bandStart >= 0) band(bandStart, W - a);
+    if (last >= 0 && !look.shaded) b.Canvas().MoveTo(last, H - a);
+  }
+  if (look.shaded) {
+    // The steps end with the line of the last inner column.
+    const int x = W - a - 1;
+    TCanvas& c = b.Canvas();
+    c.Pen().setColor(ShadeColour(last == x ? look.notch : look.background, WheelShadeLevel(W, x)));
+    c.MoveTo(x, H - a);
   }
   b.RepeatRow(a, a + 1, H - a);
 }

@@ -43,11 +43,26 @@ struct TWheelLook {
   TNotchScale scale;
   int32_t offset = 0;     // FOffset
   int32_t maxOffset = 0;  // FMaxOffset
+  // Opt-in: the body and notch colours of each row (vertical) or column (horizontal) inside
+  // the rings darkened by the light that line gets from the front (WheelShadeLevel); the
+  // bevel stays as it is.
+  bool shaded = false;
 };
 
 // The arc position of row or column i on a cylinder of radius r: r times the angle from the
 // wheel's near edge, rounded to the nearest integer with ties to even.
 MIRX_CONTROL_EXPORT int16_t WheelArcPosition(int r, int i);
+
+// The light on row or column i of a wheel `length` pixels long, out of 256, for the shaded
+// look. The wheel is the cylinder of the notches' arcs: its diameter the whole length, its
+// axis through the bitmap's middle. The line's centre faces the viewer at an angle phi with
+// sin phi = (2i + 1 - length) / length, and gets kShadeAmbient / 256 of the light plus the
+// rest times cos phi, rounded to the nearest level: 256 (the colour as given) at the middle of
+// a long wheel, about kShadeAmbient at its ends. Lines i and length - 1 - i get the same level.
+inline constexpr int kShadeAmbient = 96;
+MIRX_CONTROL_EXPORT int WheelShadeLevel(int length, int i);
+// c (0x00BBGGRR) with each channel times level / 256, rounded to nearest.
+MIRX_CONTROL_EXPORT TColor ShadeColour(TColor c, int level);
 
 // One picture's notch rule: the row or column at arc position arc is notched where
 // (arc * den + shift) rem modulus < limit, the remainder truncating.
@@ -69,8 +84,10 @@ struct MIRX_CONTROL_EXPORT TNotchRule {
 // The picture drawn as its steps say, with the bitmap's canvas and whatever pen style and
 // mode it holds: the background filled with a solid brush, the bevel rings, outermost first,
 // as four lines each, then one line in the notch colour for each notched row (vertical) or
-// column (horizontal) inside the rings. Sets the brush, the pen width and the pen colour;
-// leaves the pen where the last line ends.
+// column (horizontal) inside the rings. A shaded look draws one line for every row or column
+// inside the rings instead, in the body or the notch colour as the rule says, shaded by the
+// line's WheelShadeLevel, each setting the pen colour. Sets the brush, the pen width and the
+// pen colour; leaves the pen where the last line ends.
 MIRX_CONTROL_EXPORT void DrawWheelSteps(TBitmap& bitmap, const TWheelLook& look);
 
 // Makes the pixels of DrawWheelSteps, pen position included, from tables it keeps between
@@ -106,19 +123,26 @@ class MIRX_CONTROL_EXPORT TWheelPainter {
     bool notched(size_t i, const TNotchRule& n) const { return phase(i, n) < n.limit; }
   };
   // The frame's rows: rows 0 to border - 1 are the top rings, then one plain inner row, one
-  // notched across, then the bottom rings.
+  // notched across, then the bottom rings. A shaded horizontal wheel's two inner rows are
+  // shaded column by column. A shaded vertical wheel has a pair of inner rows, plain then
+  // notched, for each level its inner rows take, and `source` says, for each row of the
+  // wheel, how many pixels from the frame's first row the plain row of its level lies.
   struct FrameRows {
     TBitmap rows;
     int width = -1;
     int border = -1;
     TColor colours[4] = {};  // background, light, shade, notch
+    bool shaded = false;
+    Torientation orientation = orVertical;  // of a shaded frame
+    int height = -1;                        // of a shaded vertical frame
+    std::vector<size_t> source;
   };
 
   const ArcTable& arcTable(int length, const TNotchRule& n);
-  const TBitmap& frameRows(int W, const TWheelLook& look);
+  const FrameRows& frameRows(int W, int H, const TWheelLook& look);
   bool compose(TBitmap& b, const TWheelLook& look, TCanvasRows screen);
   void composeHorizontal(TBitmap& b, const TWheelLook& look, const TNotchRule& n,
-                         const TBitmap& frame);
+                         const FrameRows& frame);
 
   ArcTable arcs_;
   FrameRows frame_;

@@ -116,6 +116,11 @@ void TMirxRotationBtn::setNotchScale(TNotchScale v) {
   Redraw();
 }
 
+void TMirxRotationBtn::setShaded(bool v) {
+  shaded_ = v;
+  Redraw();
+}
+
 // ---- drawing ----
 
 // On a window drawn at a device scale other than 1 the picture covers the wheel's device
@@ -137,6 +142,7 @@ TWheelLook TMirxRotationBtn::look() const {
   l.scale = notchScale_;
   l.offset = FOffset_;
   l.maxOffset = FMaxOffset_;
+  l.shaded = shaded_;
   const TWinControl* parent = Parent();
   if (!parent || parent->DeviceScale() == 1) return l;
   const int across = std::max(0, bitmap_ ? bitmap_->Width() / 2 - 1 : 0);
@@ -506,6 +512,8 @@ const PropertyTable& TMirxRotationBtn::classProperties() {
                                      &W::setOnDragBegin));
     t.add(
         eventProp<W, TDragEndEvent>("onDragEnd", "TDragEndEvent", &W::onDragEnd, &W::setOnDragEnd));
+    // The opt-in look.
+    t.add(boolProp<W>("shaded", &W::shaded, &W::setShaded));
     return t;
   }();
   return table;

@@ -84,6 +84,10 @@ class MIRX_CONTROL_EXPORT TMirxRotationBtn : public TGraphicControl {
   TNotchScale notchScale() const { return notchScale_; }
   // Redraws. A num or den of 0 stores 1.
   void setNotchScale(TNotchScale v);
+  // Opt-in: the body and the notches shaded line by line as a cylinder lit from the front
+  // (TWheelLook::shaded). Redraws. Default false.
+  bool shaded() const { return shaded_; }
+  void setShaded(bool v);
 
   uint8_t pagesize() const { return pagesize_; }
   void setPagesize(uint8_t v) { pagesize_ = v; }
@@ -238,6 +242,7 @@ class MIRX_CONTROL_EXPORT TMirxRotationBtn : public TGraphicControl {
   int32_t FMaxOffset_ = 105;
   uint8_t position_ = 0;
   uint8_t maximum_ = 10;
+  bool shaded_ = false;
 
   TNotchScale notchScale_;
 

@@ -489,6 +489,13 @@ bool ThumbWheel::escapeCancels() const {
 void ThumbWheel::setEscapeCancels(bool v) {
   control_->setEscapeCancels(v);
 }
+bool ThumbWheel::shaded() const {
+  return control_->shaded();
+}
+void ThumbWheel::setShaded(bool v) {
+  if (v == control_->shaded()) return;
+  control_->setShaded(v);
+}
 
 void ThumbWheel::setContinuousDrag(bool v) {
   if (v == continuousDrag_) return;

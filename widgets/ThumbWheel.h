@@ -112,6 +112,10 @@ class MIRX_WIDGETS_EXPORT ThumbWheel : public QAbstractSlider {
   // lets a program move the pointer (pointerWarpAvailable(): X11, Windows, macOS); elsewhere
   // (Wayland, offscreen) drags stop at the screen's edge as they do without it. Default false.
   Q_PROPERTY(bool continuousDrag READ continuousDrag WRITE setContinuousDrag)
+  // The body and notches shaded row by row (vertical) or column by column (horizontal) as a
+  // cylinder lit from the front; each line stays one flat colour, so notch edges stay sharp.
+  // Default false.
+  Q_PROPERTY(bool shaded READ shaded WRITE setShaded)
 
  public:
   explicit ThumbWheel(QWidget* parent = nullptr);
@@ -170,6 +174,8 @@ class MIRX_WIDGETS_EXPORT ThumbWheel : public QAbstractSlider {
   static bool pointerWarpAvailable();
   // Logical pixels from the screen's edge within which continuousDrag moves the pointer back.
   static constexpr int edgeMargin = 8;
+  bool shaded() const;
+  void setShaded(bool v);
 
   // Turns the wheel to v, clamped to the range, as a user would: through triggerAction
   // (SliderMove), so valueChanged follows once when the value changes. Screen readers set the

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The painter against the drawing steps: every case of a table of sizes, orientations,
-// bevels, notch settings, scales, offsets and pens is painted both ways and must agree in
+// bevels, notch settings, scales, offsets, pens and the flat and shaded looks is painted both
+// ways and must agree in
 // every pixel and in where the pen is left.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <set>
 #include <sstream>
@@ -78,7 +80,8 @@ std::string describe(int W, int H, const TWheelLook& l, const Pen& pen) {
   s << W << "x" << H << (l.orientation == orVertical ? " vertical" : " horizontal") << " border "
     << l.border << " notch " << int{l.notchwidth} << "/" << int{l.notchSpacing} << " scale "
     << l.scale.num << "/" << l.scale.den << " width " << l.scale.width << " offset " << l.offset
-    << " of " << l.maxOffset << " pen mode " << int{pen.mode} << " style " << int{pen.style};
+    << " of " << l.maxOffset << " pen mode " << int{pen.mode} << " style " << int{pen.style}
+    << (l.shaded ? " shaded" : " flat");
   return s.str();
 }
 
@@ -134,49 +137,55 @@ TEST(WheelPicture, PainterMatchesTheStepsOverTheTable) {
           for (const TNotchScale& scale : kScales) {
             for (const Offsets& offsets : kOffsets) {
               for (const Pen& pen : kPens) {
-                // Pens that do not copy solid take the steps' own path: fewer offsets do.
-                const bool copies = pen.mode == pmCopy && pen.style == psSolid;
-                if (!copies && offsets.offset != 0 && offsets.offset != 200) continue;
-                TWheelLook l;
-                l.orientation = orientation;
-                l.border = border;
-                l.background = 0xC0C0C0 ^ (seed & 0x0F0F0F);
-                l.light = 0x404040;
-                l.shade = 0x808080;
-                l.notch = 0x102030 + (seed & 3);
-                l.notchwidth = notches.width;
-                l.notchSpacing = notches.spacing;
-                l.scale = scale;
-                l.offset = offsets.offset;
-                l.maxOffset = offsets.maxOffset;
-                const int W = size.width, H = size.height;
+                for (const bool shaded : {false, true}) {
+                  // Pens that do not copy solid take the steps' own path: fewer offsets do.
+                  const bool copies = pen.mode == pmCopy && pen.style == psSolid;
+                  if (!copies && offsets.offset != 0 && offsets.offset != 200) continue;
+                  TWheelLook l;
+                  l.orientation = orientation;
+                  l.border = border;
+                  l.background = 0xC0C0C0 ^ (seed & 0x0F0F0F);
+                  l.light = 0x404040;
+                  l.shade = 0x808080;
+                  l.notch = 0x102030 + (seed & 3);
+                  l.notchwidth = notches.width;
+                  l.notchSpacing = notches.spacing;
+                  l.scale = scale;
+                  l.offset = offsets.offset;
+                  l.maxOffset = offsets.maxOffset;
+                  l.shaded = shaded;
+                  const int W = size.width, H = size.height;
 
-                TBitmap want, got, fresh;
-                DrawWheelSteps(prepared(want, W, H, pen, ++seed), l);
-                // The kept painter also gets a screen: a larger buffer, the picture 3 pixels
-                // in and 2 down.
-                TBitmap screen, screenBefore;
-                screen.SetSize(W + 5, H + 4);
-                scribble(screen, ++seed);
-                screenBefore.SetSize(W + 5, H + 4);
-                screenBefore.CopyRows(0, screen, 0, H + 4);
-                const TCanvasRows rows{
-                    screen.ScanLine(2) + 3, size_t(screen.Stride()), {3, 2, 3 + W, 2 + H}};
-                const bool shown = kept.paint(prepared(got, W, H, pen, ++seed), l, rows);
-                // A painter with nothing kept, for the pen that composes.
-                if (copies) TWheelPainter{}.paint(prepared(fresh, W, H, pen, ++seed), l);
+                  TBitmap want, got, fresh;
+                  DrawWheelSteps(prepared(want, W, H, pen, ++seed), l);
+                  // The kept painter also gets a screen: a larger buffer, the picture 3 pixels
+                  // in and 2 down.
+                  TBitmap screen, screenBefore;
+                  screen.SetSize(W + 5, H + 4);
+                  scribble(screen, ++seed);
+                  screenBefore.SetSize(W + 5, H + 4);
+                  screenBefore.CopyRows(0, screen, 0, H + 4);
+                  const TCanvasRows rows{
+                      screen.ScanLine(2) + 3, size_t(screen.Stride()), {3, 2, 3 + W, 2 + H}};
+                  const bool shown = kept.paint(prepared(got, W, H, pen, ++seed), l, rows);
+                  // A painter with nothing kept, for the pen that composes.
+                  if (copies) TWheelPainter{}.paint(prepared(fresh, W, H, pen, ++seed), l);
 
-                const std::string where = describe(W, H, l, pen);
-                ASSERT_EQ(firstDifference(got, want), "") << where;
-                if (copies) {
-                  ASSERT_EQ(firstDifference(fresh, want), "") << where;
-                  ASSERT_EQ(fresh.Canvas().PenPos(), want.Canvas().PenPos()) << where;
+                  const std::string where = describe(W, H, l, pen);
+                  ASSERT_EQ(firstDifference(got, want), "") << where;
+                  if (copies) {
+                    ASSERT_EQ(firstDifference(fresh, want), "") << where;
+                    ASSERT_EQ(fresh.Canvas().PenPos(), want.Canvas().PenPos()) << where;
+                  }
+                  ASSERT_EQ(got.Canvas().PenPos(), want.Canvas().PenPos()) << where;
+                  ASSERT_EQ(firstScreenDifference(screen, screenBefore, shown ? &want : nullptr,
+                                                  rows.area),
+                            "")
+                      << where << (shown ? ", stored on the screen" : ", not stored");
+                  if (shaded) {
+                    ASSERT_EQ(got.Canvas().Pen().Color(), want.Canvas().Pen().Color()) << where;
+                  }
                 }
-                ASSERT_EQ(got.Canvas().PenPos(), want.Canvas().PenPos()) << where;
-                ASSERT_EQ(
-                    firstScreenDifference(screen, screenBefore, shown ? &want : nullptr, rows.area),
-                    "")
-                    << where << (shown ? ", stored on the screen" : ", not stored");
               }
             }
           }
@@ -224,6 +233,20 @@ TEST(WheelPicture, KeptTablesFollowEachChange) {
          std::swap(W, H);
        }},
       {"length", [](TWheelLook&, int& W, int&) { W = 200; }},
+      {"shaded", [](TWheelLook& v, int&, int&) { v.shaded = true; }},
+      {"shaded width", [](TWheelLook&, int& W, int&) { W = 150; }},
+      {"shaded height", [](TWheelLook&, int&, int& H) { H = 60; }},
+      {"shaded background", [](TWheelLook& v, int&, int&) { v.background = 0xE0E0E0; }},
+      {"shaded orientation",
+       [](TWheelLook& v, int& W, int& H) {
+         v.orientation = orVertical;
+         std::swap(W, H);
+       }},
+      {"shaded vertical height", [](TWheelLook&, int&, int& H) { H = 90; }},
+      {"shaded vertical width", [](TWheelLook&, int& W, int&) { W = 25; }},
+      {"shaded notch colour", [](TWheelLook& v, int&, int&) { v.notch = 0x00FF00; }},
+      {"shaded border", [](TWheelLook& v, int&, int&) { v.border = 1; }},
+      {"flat again", [](TWheelLook& v, int&, int&) { v.shaded = false; }},
   };
   TWheelPainter painter;
   int W = 30, H = 120;
@@ -268,6 +291,154 @@ TEST(WheelPicture, StepsNotchTheDefaultWheelsRows) {
             "58 59 65 66 67 68 69 75 76 77 78 84 85 86 87 88 93 94 95 96 101 102 103 108 109 "
             "110 113 114 117 ");
   EXPECT_EQ(notchedRows(10), notchedRows(0));
+}
+
+// ---- the shaded look ----
+
+namespace {
+
+// The light of the shaded look, from the angle itself: a line whose centre lies at angle phi
+// from the front of the cylinder gets the ambient share plus the rest times cos phi.
+int levelFromAngle(int length, int i) {
+  const double radius = length / 2.0;
+  const double phi = std::asin((i + 0.5 - radius) / radius);
+  return static_cast<int>(std::lround(kShadeAmbient + (256 - kShadeAmbient) * std::cos(phi)));
+}
+
+TColor shadedBy(TColor c, int level) {
+  TColor out = 0;
+  for (const int shift : {0, 8, 16})
+    out |= static_cast<TColor>(std::floor(((c >> shift) & 0xFF) * level / 256.0 + 0.5)) << shift;
+  return out;
+}
+
+TWheelLook shadedLook(Torientation orientation, int32_t offset) {
+  TWheelLook l;
+  l.orientation = orientation;
+  l.border = 2;
+  l.background = 0xD0E0F0;
+  l.light = 0x604020;
+  l.shade = 0x8090A0;
+  l.notch = 0x701010;
+  l.notchwidth = 5;
+  l.notchSpacing = 5;
+  l.offset = offset;
+  l.maxOffset = 105;
+  l.shaded = true;
+  return l;
+}
+
+// Pixel j of line i: row i of a vertical wheel, column i of a horizontal one.
+TColor linePixel(const TBitmap& b, Torientation o, int i, int j) {
+  return o == orVertical ? b.pixel(j, i) : b.pixel(i, j);
+}
+
+}  // namespace
+
+TEST(WheelShade, LevelsFollowTheAngleAndMirrorAboutTheMiddle) {
+  for (int length = 1; length <= 1200; ++length) {
+    for (int i = 0; i < length; ++i) {
+      const int level = WheelShadeLevel(length, i);
+      ASSERT_EQ(level, levelFromAngle(length, i)) << length << ", " << i;
+      ASSERT_EQ(level, WheelShadeLevel(length, length - 1 - i)) << length << ", " << i;
+      // Brighter towards the middle.
+      if (2 * i + 1 < length) {
+        ASSERT_LE(level, WheelShadeLevel(length, i + 1)) << length << ", " << i;
+      }
+    }
+  }
+  // The middle of a long wheel shows its colours as given, its ends little more than the
+  // ambient share.
+  EXPECT_EQ(WheelShadeLevel(1000, 500), 256);
+  EXPECT_LT(WheelShadeLevel(1000, 0), kShadeAmbient + 16);
+  EXPECT_EQ(ShadeColour(0x123456, 256), 0x123456u);
+  EXPECT_EQ(ShadeColour(0xFFFFFF, 128), 0x808080u);
+  EXPECT_EQ(ShadeColour(0xFF000001, 256), 0x000001u);  // the bits above the colour are dropped
+}
+
+// Every line inside the rings of a shaded wheel is one colour: the body or the notch colour
+// of the flat picture's line, by the light of its angle; the rings are the flat picture's.
+TEST(WheelShade, EachLineIsItsFlatColourShadedByItsAngle) {
+  const struct {
+    int width, height;
+    Torientation orientation;
+  } cases[] = {{30, 120, orVertical},    {120, 30, orHorizontal}, {33, 33, orVertical},
+               {300, 100, orHorizontal}, {50, 251, orVertical},   {1000, 20, orHorizontal}};
+  for (const auto& c : cases) {
+    for (const int32_t offset : {0, 3, 104}) {
+      const TWheelLook shaded = shadedLook(c.orientation, offset);
+      TWheelLook flat = shaded;
+      flat.shaded = false;
+      TBitmap s, f;
+      s.SetSize(c.width, c.height);
+      f.SetSize(c.width, c.height);
+      TWheelPainter{}.paint(s, shaded);
+      TWheelPainter{}.paint(f, flat);
+      const bool vertical = c.orientation == orVertical;
+      const int length = vertical ? c.height : c.width;
+      const int across = vertical ? c.width : c.height;
+      const int a = shaded.border;
+      const std::string where = std::to_string(c.width) + "x" + std::to_string(c.height) +
+                                " offset " + std::to_string(offset);
+      int notchEdges = 0;
+      for (int i = 0; i < length; ++i) {
+        for (int j = 0; j < across; ++j) {
+          const TColor got = linePixel(s, c.orientation, i, j);
+          const TColor flatPixel = linePixel(f, c.orientation, i, j);
+          const bool inRing = i < a || i >= length - a || j < a || j >= across - a;
+          const TColor want = inRing ? flatPixel : shadedBy(flatPixel, levelFromAngle(length, i));
+          ASSERT_EQ(got, want) << where << " line " << i << " pixel " << j;
+        }
+        // A hard step at each notch edge: the line before is the other shade, nothing between.
+        if (i > a && i < length - a) {
+          const bool notched = linePixel(f, c.orientation, i, a) == shaded.notch;
+          const bool before = linePixel(f, c.orientation, i - 1, a) == shaded.notch;
+          if (notched != before) {
+            ++notchEdges;
+            EXPECT_EQ(
+                linePixel(s, c.orientation, i - 1, a),
+                shadedBy(before ? shaded.notch : shaded.background, levelFromAngle(length, i - 1)));
+          }
+        }
+      }
+      EXPECT_GT(notchEdges, 0) << where;
+    }
+  }
+}
+
+// Without notches, the shaded body is the same seen from either end.
+TEST(WheelShade, ABodyWithoutNotchesIsSymmetricAboutTheMiddle) {
+  for (const Torientation o : {orVertical, orHorizontal}) {
+    for (const int length : {7, 8, 120, 251}) {
+      TWheelLook l = shadedLook(o, 0);
+      l.notchwidth = 0;
+      TBitmap b;
+      const int W = o == orVertical ? 20 : length, H = o == orVertical ? length : 20;
+      b.SetSize(W, H);
+      TWheelPainter{}.paint(b, l);
+      for (int i = l.border; i < length - l.border; ++i)
+        ASSERT_EQ(linePixel(b, o, i, 10), linePixel(b, o, length - 1 - i, 10))
+            << length << " line " << i;
+      EXPECT_NE(linePixel(b, o, l.border, 10), linePixel(b, o, length / 2, 10)) << length;
+    }
+  }
+}
+
+TEST(WheelShade, OffByDefault) {
+  EXPECT_FALSE(TWheelLook{}.shaded);
+  TWinControl host{nullptr};
+  auto* wheel = new TMirxRotationBtn(&host);
+  EXPECT_FALSE(wheel->shaded());
+  wheel->setParent(&host);
+  wheel->Redraw();
+  // The default wheel still draws the four colours of its properties, nothing shaded.
+  std::set<TColor> colours;
+  const TBitmap& b = *wheel->Bitmap();
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x) colours.insert(b.pixel(x, y));
+  EXPECT_EQ(colours, (std::set<TColor>{0xC0C0C0, 0x404040, 0x808080, 0}));
+  wheel->setShaded(true);
+  EXPECT_NE(b.pixel(b.Width() / 2, 3), 0xC0C0C0u);  // a body row near the end, darker
 }
 
 namespace {

@@ -876,7 +876,9 @@ TEST(RotationBtn, PublishedPropertiesInOrder) {
                        "notchColor", "position", "maximum", "pixelratio",
                        // opt-in input, after the described ones
                        "TabStop", "TabOrder", "pagesize", "wheelMode", "fineCoarse",
-                       "escapeCancels", "onDragBegin", "onDragEnd"}));
+                       "escapeCancels", "onDragBegin", "onDragEnd",
+                       // the opt-in look
+                       "shaded"}));
 }
 
 TEST(RotationBtn, PublishedPropertiesReadAndWriteTheFields) {

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "control/RotationBtnPicture.h"
 #include "control/mirxRotationBtn.h"
 #include "widgets/ThumbWheel.h"
 
@@ -367,6 +368,50 @@ TEST_F(ScaleTest, ADragOfPixelRatioTurnsOnePositionFromEveryStartPoint) {
 // it lies in its window as well as on its size (at 1.25, 217 logical pixels are 271 or 272
 // device pixels), with bevel rings of the same width on all four sides. The device rectangle
 // is where a plain filled QWidget of the same geometry paints.
+// Shaded, each row (vertical) or column (horizontal) of device pixels inside the rings is one
+// colour: the flat picture's body or notch colour at that line, shaded by the line's angle on a
+// cylinder as long as the wheel in device pixels. So every notch edge is a hard step between
+// two shades, exactly where the flat picture has it, and the rings are the flat picture's.
+TEST_F(ScaleTest, ShadedLinesAreOneShadeEachWithHardNotchEdges) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ThumbWheel w(c.orientation);
+    w.setFocusPolicy(Qt::NoFocus);
+    w.setBorderWidth(c.border);
+    w.setNotchWidth(c.notch);
+    w.setNotchSpacing(c.spacing);
+    w.setBackgroundColor(QColor(0xd0, 0xe0, 0xf0));
+    w.setNotchColor(QColor(0x10, 0x10, 0x70));
+    w.resize(c.size);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QImage flat = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    w.setShaded(true);
+    const QImage shaded = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shaded.size(), flat.size());
+    const bool vertical = c.orientation == Qt::Vertical;
+    const int length = vertical ? shaded.height() : shaded.width();
+    const int across = vertical ? shaded.width() : shaded.height();
+    const int ring = toDevice(c.border, scale);
+    const uint32_t bg = rgbOf(w.backgroundColor()), notch = rgbOf(w.notchColor());
+    const auto at = [&](const QImage& g, int i, int j) {
+      return (vertical ? g.pixel(j, i) : g.pixel(i, j)) & 0xFFFFFF;
+    };
+    int edges = 0;
+    for (int i = 0; i < length; ++i) {
+      const bool inside = i >= ring && i < length - ring;
+      const bool notched = inside && at(flat, i, ring) == notch;
+      if (inside && i > ring && notched != (at(flat, i - 1, ring) == notch)) ++edges;
+      const uint32_t line = ShadeColour(notched ? notch : bg, WheelShadeLevel(length, i));
+      for (int j = 0; j < across; ++j) {
+        const bool inRing = !inside || j < ring || j >= across - ring;
+        ASSERT_EQ(at(shaded, i, j), inRing ? at(flat, i, j) : line) << "line " << i << ", " << j;
+      }
+    }
+    EXPECT_GT(edges, 4);
+  }
+}
+
 TEST_F(ScaleTest, PictureCoversTheWidgetsDevicePixelsWithWholeRings) {
   const QColor window(0xff, 0x00, 0xff), plain(0x00, 0xff, 0x00);
   QWidget top;

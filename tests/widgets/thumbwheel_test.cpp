@@ -787,6 +787,24 @@ TEST_F(ThumbWheelTest, EscapeCancelsADragAndRestoresThePress) {
   EXPECT_TRUE(finished.at(1).at(0).toBool());
 }
 
+// The shaded look is off until asked for; turning it on repaints, and off again gives back
+// the flat picture pixel for pixel.
+TEST_F(ThumbWheelTest, ShadedIsAnOptInPropertyThatRepaints) {
+  EXPECT_FALSE(wheel->property("shaded").toBool());
+  EXPECT_FALSE(wheel->wheel()->shaded());
+  const QImage flat = grabOf(wheel);
+  ASSERT_TRUE(wheel->setProperty("shaded", true));
+  EXPECT_TRUE(wheel->shaded());
+  EXPECT_TRUE(wheel->wheel()->shaded());
+  const QImage shaded = grabOf(wheel);
+  EXPECT_EQ(shaded.size(), flat.size());
+  EXPECT_NE(shaded, flat);
+  // The bevel stays: the outermost ring is the same.
+  EXPECT_EQ(shaded.pixel(0, shaded.height() / 2), flat.pixel(0, flat.height() / 2));
+  wheel->setShaded(false);
+  EXPECT_EQ(grabOf(wheel), flat);
+}
+
 TEST_F(ThumbWheelTest, InputPropertiesRoundTrip) {
   for (const char* name :
        {"keysEnabled", "wheelEnabled", "wheelWhenFocused", "fineCoarse", "escapeCancels"}) {
