@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/Input.h"
+#include "platform/Limits.h"
 #include "platform/Registry.h"
 
 namespace mirx {
@@ -186,8 +187,11 @@ void TMirxRotationBtn::Redraw() {
   }
   // The wheel's device pixels on its parent's surface (its bounds at device scale 1).
   const TRect device = DeviceRect();
-  if (bitmap_->Width() != device.Width() || bitmap_->Height() != device.Height())
-    bitmap_->SetSize(device.Width(), device.Height());
+  int bw = device.Width();
+  int bh = device.Height();
+  // Bounds within the limits may pass them in device pixels: the picture is cut to them.
+  cutToLimits(bw, bh);
+  if (bitmap_->Width() != bw || bitmap_->Height() != bh) bitmap_->SetSize(bw, bh);
   const int W = bitmap_->Width();
   const int H = bitmap_->Height();
   // 3-8. Background, bevel rings and notches. With no hook and no focus frame to draw on the

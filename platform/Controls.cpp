@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/Input.h"
+#include "platform/Limits.h"
 
 namespace mirx {
 
@@ -435,8 +436,10 @@ TRect TWinControl::ToDevice(const TRect& r) const {
 void TWinControl::resizeSurface() {
   if (loading()) return;
   const TRect device = ToDevice(ClientRect());
-  const int w = device.Width();
-  const int h = device.Height();
+  int w = device.Width();
+  int h = device.Height();
+  // The logical size is within the limits; its device pixels may not be.
+  cutToLimits(w, h);
   if (w == surface_.Width() && h == surface_.Height()) return;
   surface_.SetSize(w, h);
   invalid_.clear();

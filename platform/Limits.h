@@ -28,6 +28,19 @@ constexpr bool sizeWithinLimits(int64_t w, int64_t h) {
 }
 
 // The error message for a size beyond those limits.
+// Cuts a size to the limits: at most kMaxControlExtent a side, and where w x h would pass
+// kMaxSurfacePixels the longer side is cut. Surfaces in device pixels, whose logical size is
+// within the limits, take it at a device scale above 1.
+inline void cutToLimits(int& w, int& h) {
+  if (w > kMaxControlExtent) w = kMaxControlExtent;
+  if (h > kMaxControlExtent) h = kMaxControlExtent;
+  if (int64_t{w} * h <= kMaxSurfacePixels) return;
+  if (w >= h)
+    w = static_cast<int>(kMaxSurfacePixels / h);
+  else
+    h = static_cast<int>(kMaxSurfacePixels / w);
+}
+
 inline std::string sizeLimitText(const std::string& what, int64_t w, int64_t h) {
   return what + " size " + std::to_string(w) + " x " + std::to_string(h) +
          " is beyond the limits of " + std::to_string(kMaxControlExtent) + " pixels a side and " +

@@ -934,3 +934,33 @@ TEST(RotationBtn, TheBitmapIsResizedInOneStep) {
   EXPECT_EQ(wheel->Width(), side);
   EXPECT_EQ(wheel->Height(), 100);
 }
+
+// Bounds within the limits may pass them in device pixels: a window at device scale 2 cuts its
+// surface, and a wheel its picture, to the limits instead of failing to draw.
+TEST(DeviceScale, SurfacesAndPicturesPastTheLimitsInDevicePixelsAreCutToThem) {
+  struct Case {
+    int width, height;       // the window's logical size, within the limits
+    int wheelW, wheelH;      // the wheel's, within them too
+    int surfaceW, surfaceH;  // what the surface and the picture are cut to at scale 2
+    int pictureW, pictureH;
+  };
+  const Case cases[] = {
+      {10000, 100, 9000, 50, 16384, 200, 16384, 100},
+      // 10000 x 8000 device pixels pass the pixels in all: the longer side is cut.
+      {5000, 4000, 100, 100, 4194, 8000, 200, 200},
+  };
+  for (const Case& c : cases) {
+    TWinControl window(nullptr);
+    window.SetBounds(0, 0, c.width, c.height);
+    auto* wheel = new TMirxRotationBtn(&window);
+    wheel->setParent(&window);
+    wheel->SetBounds(0, 0, c.wheelW, c.wheelH);
+    EXPECT_NO_THROW(window.setDeviceScale(2));
+    EXPECT_EQ(window.Surface().Width(), c.surfaceW);
+    EXPECT_EQ(window.Surface().Height(), c.surfaceH);
+    EXPECT_NO_THROW(window.ProcessPaints());
+    ASSERT_NE(wheel->Bitmap(), nullptr);
+    EXPECT_EQ(wheel->Bitmap()->Width(), c.pictureW);
+    EXPECT_EQ(wheel->Bitmap()->Height(), c.pictureH);
+  }
+}
