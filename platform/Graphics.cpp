@@ -6,8 +6,6 @@
 #include <cstring>
 #include <functional>
 
-#include "platform/backend/Backend.h"
-
 namespace mirx {
 
 const std::vector<PropIdent>& ColorIdents() {
@@ -379,17 +377,33 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
   changed(clampedRect(left, top, right, bottom).Intersect(t.clip));
 }
 
+const char* const kNoBackendMessage =
+    "No window-system backend is installed: link the program with the Qt backend (Mirx::qt)";
+
+namespace {
+TTextDriver* gTextDriver = nullptr;
+
+TTextDriver& textDriver() {
+  if (!gTextDriver) throw Exception(kNoBackendMessage);
+  return *gTextDriver;
+}
+}  // namespace
+
+void SetTextDriver(TTextDriver* d) {
+  gTextDriver = d;
+}
+
 void TCanvas::TextOut(int x, int y, const std::string& text) {
   const TCanvasTarget t = target();
   const bool opaque = brush_.Style() != bsClear;
-  const backend::TextPainted done = backend::current().drawText(
+  const TTextPainted done = textDriver().drawText(
       t, AddClamped(x, t.origin.X), AddClamped(y, t.origin.Y), font_, text, opaque, brush_.Color());
   penPos_ = {AddClamped(x, done.advance), y};
   changed(done.painted.Intersect(t.clip));
 }
 
 TSize TCanvas::TextExtent(const std::string& text) {
-  return backend::current().textExtent(font_, text);
+  return textDriver().textExtent(font_, text);
 }
 
 TCanvasRows TCanvas::DirectRows(int x, int y, int width, int height) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Pens, brushes, fonts, canvases and 32-bit bitmaps. Fills, lines, rectangles and bitmap
-// copies are done here on plain pixel buffers; text is rendered by the backend.
+// copies are done here on plain pixel buffers; text is rendered by the text driver
+// (TTextDriver) that the backend provides.
 #pragma once
 
 #include <cstdint>
@@ -119,6 +120,32 @@ struct MIRX_PLATFORM_EXPORT TCanvasTarget {
   // many times larger, from the point given, the advance and painted area in buffer pixels.
   double textScale = 1;
 };
+
+// What drawing text reports back to the canvas: the text's advance width, and the part of the
+// buffer the drawing may have painted before clipping (the cell and any glyph ink beyond it).
+struct TTextPainted {
+  int advance = 0;
+  TRect painted;
+};
+
+// Where a canvas's text comes from: the window system's backend provides it (backend::Backend
+// is one, and installing a backend makes it the canvas's text driver).
+class MIRX_PLATFORM_EXPORT TTextDriver {
+ public:
+  virtual ~TTextDriver() = default;
+  // The cell size of text in the font: its advance width and the font's ascent plus descent.
+  virtual TSize textExtent(const TFont& font, const std::string& text) = 0;
+  // Renders text with the top-left of its cell at (x, y) in buffer coordinates, inside the
+  // target's clip. When opaque, the cell is first filled with background.
+  virtual TTextPainted drawText(const TCanvasTarget& target, int x, int y, const TFont& font,
+                                const std::string& text, bool opaque, TColor background) = 0;
+};
+
+// Makes d the text driver of every canvas (nullptr removes it); backend::install does so.
+MIRX_PLATFORM_EXPORT void SetTextDriver(TTextDriver* d);
+// The error of drawing or measuring text, as of everything else that needs a window-system
+// backend, while none is installed.
+MIRX_PLATFORM_EXPORT extern const char* const kNoBackendMessage;
 
 // Rows of a canvas's buffer that a caller stores pixels in itself: `bits` is the top-left
 // pixel of `area` (buffer coordinates), rows lie `stride` pixels apart. None when bits is null.

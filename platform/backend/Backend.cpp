@@ -3,6 +3,7 @@
 #include "platform/backend/Backend.h"
 
 #include "platform/Classes.h"
+#include "platform/Graphics.h"
 
 namespace mirx {
 
@@ -14,6 +15,7 @@ Backend* gBackend = nullptr;
 
 void install(Backend* b) {
   gBackend = b;
+  SetTextDriver(b);
 }
 
 bool installed() {
@@ -21,10 +23,7 @@ bool installed() {
 }
 
 Backend& current() {
-  if (!gBackend)
-    throw Exception(
-        "No window-system backend is installed: link the program with the Qt backend "
-        "(Mirx::qt)");
+  if (!gBackend) throw Exception(kNoBackendMessage);
   return *gBackend;
 }
 

@@ -11,7 +11,6 @@
 #include "platform/Types.h"
 #include "platform/backend/ButtonPeer.h"
 #include "platform/backend/FormPeer.h"
-#include "platform/backend/Text.h"
 
 namespace mirx {
 
@@ -20,7 +19,7 @@ class TButton;
 
 namespace backend {
 
-class MIRX_PLATFORM_EXPORT Backend {
+class MIRX_PLATFORM_EXPORT Backend : public TTextDriver {
  public:
   virtual ~Backend() = default;
 
@@ -44,21 +43,16 @@ class MIRX_PLATFORM_EXPORT Backend {
   // The primary screen's logical resolution in dots per inch.
   virtual int screenDpi() = 0;
 
-  // ---- text ----
-  // The cell size of text in the font: its advance width and the font's ascent plus descent.
-  virtual TSize textExtent(const TFont& font, const std::string& text) = 0;
-  // Renders text with the top-left of its cell at (x, y) in buffer coordinates, inside the
-  // target's clip. When opaque, the cell is first filled with background.
-  virtual TextPainted drawText(const TCanvasTarget& target, int x, int y, const TFont& font,
-                               const std::string& text, bool opaque, TColor background) = 0;
+  // ---- text: textExtent and drawText of TTextDriver, the canvas's seam ----
 
   // ---- native windows ----
   virtual std::unique_ptr<FormPeer> createFormPeer(TForm& form) = 0;
   virtual std::unique_ptr<ButtonPeer> createButtonPeer(TButton& button) = 0;
 };
 
-// Makes b the backend of the layer (nullptr removes it). The backend must stay alive for as
-// long as anything may use it; installing is done once, at start, before any form exists.
+// Makes b the backend of the layer and the canvas's text driver (nullptr removes it). The backend
+// must stay alive for as long as anything may use it; installing is done once, at start, before any
+// form exists.
 MIRX_PLATFORM_EXPORT void install(Backend* b);
 // Whether a backend is installed.
 MIRX_PLATFORM_EXPORT bool installed();

@@ -25,8 +25,8 @@ class QtBackend final : public Backend {
   void messageBox(const std::string& text, bool error) override;
   int screenDpi() override;
   TSize textExtent(const TFont& font, const std::string& text) override;
-  TextPainted drawText(const TCanvasTarget& target, int x, int y, const TFont& font,
-                       const std::string& text, bool opaque, TColor background) override;
+  TTextPainted drawText(const TCanvasTarget& target, int x, int y, const TFont& font,
+                        const std::string& text, bool opaque, TColor background) override;
   std::unique_ptr<FormPeer> createFormPeer(TForm& form) override;
   std::unique_ptr<ButtonPeer> createButtonPeer(TButton& button) override;
 };

@@ -427,8 +427,8 @@ int64_t scaledUp(double v) {
 // Text on a buffer in device pixels: laid out in the font at its own size, as at scale 1, and
 // drawn by the painter scaled, so Qt renders the glyphs at the device scale and the text takes
 // its logical advance times the scale.
-TextPainted drawScaledText(const TCanvasTarget& t, int x, int y, const FontEntry& e,
-                           const ShapedText& st, TColor colour, bool opaque, TColor background) {
+TTextPainted drawScaledText(const TCanvasTarget& t, int x, int y, const FontEntry& e,
+                            const ShapedText& st, TColor colour, bool opaque, TColor background) {
   const double s = t.textScale;
   const int advance = static_cast<int>(std::clamp(std::lround(st.advance * s), 0L, long{INT_MAX}));
   // The ink box and the cell, relative to the text's origin in logical pixels, widened by a
@@ -469,8 +469,8 @@ TextPainted drawScaledText(const TCanvasTarget& t, int x, int y, const FontEntry
 
 }  // namespace
 
-TextPainted QtBackend::drawText(const TCanvasTarget& t, int x, int y, const TFont& font,
-                                const std::string& text, bool opaque, TColor background) {
+TTextPainted QtBackend::drawText(const TCanvasTarget& t, int x, int y, const TFont& font,
+                                 const std::string& text, bool opaque, TColor background) {
   const FontEntry& e = resolve(font);
   // Text that runs far past the right of the clip is shaped only as far as can be seen; the
   // reach is in the text's own pixels, logical ones where it is drawn scaled.

@@ -69,8 +69,8 @@ class RecordingBackend final : public backend::Backend {
     calls.push_back("textExtent " + text);
     return {7 * static_cast<int>(text.size()), 13};
   }
-  backend::TextPainted drawText(const TCanvasTarget& t, int x, int y, const TFont&,
-                                const std::string& text, bool opaque, TColor) override {
+  TTextPainted drawText(const TCanvasTarget& t, int x, int y, const TFont&, const std::string& text,
+                        bool opaque, TColor) override {
     calls.push_back("drawText " + text + " at " + std::to_string(x) + "," + std::to_string(y) +
                     (opaque ? " opaque" : "") + " clip " + std::to_string(t.clip.Width()) + "x" +
                     std::to_string(t.clip.Height()));
