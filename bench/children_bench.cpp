@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "control/mirxRotationBtn.h"
-#include "platform/Forms.h"
-#include "platform/Layout.h"
-#include "platform/StdCtrls.h"
+#include <mirx/control/mirxRotationBtn.h>
+#include <mirx/platform/Forms.h>
+#include <mirx/platform/Layout.h>
+#include <mirx/platform/StdCtrls.h>
 
 using namespace mirx;
 

@@ -27,7 +27,7 @@
 #include <utility>
 
 #include "demo/Unit1.h"
-#include "platform/qt/QtPeers.h"
+#include <mirx/platform/qt/QtPeers.h>
 
 using namespace mirx;
 

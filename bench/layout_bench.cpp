@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "control/mirxRotationBtn.h"
-#include "platform/Forms.h"
-#include "platform/Layout.h"
+#include <mirx/control/mirxRotationBtn.h>
+#include <mirx/platform/Forms.h>
+#include <mirx/platform/Layout.h>
 
 using namespace mirx;
 

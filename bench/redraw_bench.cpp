@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "control/mirxRotationBtn.h"
+#include <mirx/control/mirxRotationBtn.h>
 
 using namespace mirx;
 

@@ -22,8 +22,8 @@
 #include <memory>
 #include <string>
 
-#include "control/mirxRotationBtn.h"
-#include "widgets/ThumbWheel.h"
+#include <mirx/control/mirxRotationBtn.h>
+#include <mirx/widgets/ThumbWheel.h>
 
 using namespace mirx;
 

@@ -12,34 +12,22 @@ install(TARGETS mirx_platform mirx_platform_start mirx_qt_common mirx_qt mirx_qt
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-# Headers keep their places in the tree, under mirx/: <mirx/platform/Forms.h>,
-# <mirx/control/mirxRotationBtn.h>. Of the Qt backend's headers only those for installing it
-# by hand, the Qt widgets behind forms and buttons, and accessibility for other hosts.
-set(mirx_include "${CMAKE_INSTALL_INCLUDEDIR}/mirx")
-install(DIRECTORY "${PROJECT_SOURCE_DIR}/platform/" DESTINATION "${mirx_include}/platform"
-  FILES_MATCHING PATTERN "*.h"
-  PATTERN "LayoutSyntax.h" EXCLUDE
-  PATTERN "qt" EXCLUDE)
-install(FILES
-  "${PROJECT_SOURCE_DIR}/platform/qt/QtInstall.h"
-  "${PROJECT_SOURCE_DIR}/platform/qt/QtPeers.h"
-  "${PROJECT_SOURCE_DIR}/platform/qt/QtFont.h"
-  "${PROJECT_SOURCE_DIR}/platform/qt/QtAccessible.h"
-  "${PROJECT_SOURCE_DIR}/platform/qt/QtAccessibleEvents.h"
-  "${PROJECT_SOURCE_DIR}/platform/qt/QtValueInterface.h"
-  DESTINATION "${mirx_include}/platform/qt")
-install(FILES "${PROJECT_SOURCE_DIR}/control/mirxRotationBtn.h"
-  "${PROJECT_SOURCE_DIR}/control/RotationBtnPicture.h" DESTINATION "${mirx_include}/control")
-install(FILES
-  "${PROJECT_SOURCE_DIR}/widgets/ControlHost.h"
-  "${PROJECT_SOURCE_DIR}/widgets/ThumbWheel.h"
-  "${PROJECT_SOURCE_DIR}/widgets/Flywheel.h"
-  "${PROJECT_SOURCE_DIR}/widgets/WheelModel.h"
-  "${PROJECT_SOURCE_DIR}/widgets/ThumbWheelAccessible.h"
-  DESTINATION "${mirx_include}/widgets")
-get_property(mirx_export_headers GLOBAL PROPERTY MIRX_EXPORT_HEADERS)
-install(FILES "${MIRX_GENERATED_INCLUDE}/mirx/Version.h" ${mirx_export_headers}
-  DESTINATION "${mirx_include}")
+# Each library's include tree is installed as it is, under <prefix>/include: its public headers
+# at their places in the source tree under mirx/ (<mirx/platform/Forms.h>,
+# <mirx/control/mirxRotationBtn.h>) and its generated headers (<mirx/PlatformExport.h>,
+# <mirx/Version.h>). A consumer's include path is <prefix>/include alone.
+get_property(mirx_libraries GLOBAL PROPERTY MIRX_LIBRARIES)
+foreach(library IN LISTS mirx_libraries)
+  get_target_property(tree ${library} MIRX_INCLUDE_TREE)
+  get_target_property(headers ${library} MIRX_HEADERS)
+  foreach(header IN LISTS headers)
+    file(RELATIVE_PATH name "${PROJECT_SOURCE_DIR}" "${header}")
+    get_filename_component(folder "${name}" DIRECTORY)
+    install(FILES "${header}" DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/mirx/${folder}")
+  endforeach()
+  file(GLOB generated "${tree}/mirx/*.h")
+  install(FILES ${generated} DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/mirx")
+endforeach()
 
 install(EXPORT MirxTargets NAMESPACE Mirx:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Mirx)
 configure_package_config_file(cmake/MirxConfig.cmake.in

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "control/RotationBtnPicture.h"
+#include <mirx/control/RotationBtnPicture.h>
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include <iterator>
 #include <numbers>
 
-#include "platform/Limits.h"
+#include <mirx/platform/Limits.h>
 
 namespace mirx {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "mirx/ControlExport.h"
-#include "platform/Graphics.h"
+#include <mirx/ControlExport.h>
+#include <mirx/platform/Graphics.h>
 
 namespace mirx {
 

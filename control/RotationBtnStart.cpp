@@ -3,7 +3,7 @@
 // program that links Mirx::control, so a program that names the wheel only in a stored
 // layout can still read it. It defines no external symbol: linked twice, it registers twice,
 // which changes nothing.
-#include "control/mirxRotationBtn.h"
+#include <mirx/control/mirxRotationBtn.h>
 
 namespace {
 

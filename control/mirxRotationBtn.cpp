@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "control/mirxRotationBtn.h"
+#include <mirx/control/mirxRotationBtn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -7,9 +7,9 @@
 #include <numeric>
 #include <string>
 
-#include "platform/Input.h"
-#include "platform/Limits.h"
-#include "platform/Registry.h"
+#include <mirx/platform/Input.h>
+#include <mirx/platform/Limits.h>
+#include <mirx/platform/Registry.h>
 
 namespace mirx {
 

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "control/RotationBtnPicture.h"
-#include "mirx/ControlExport.h"
-#include "platform/Controls.h"
-#include "platform/Graphics.h"
+#include <mirx/ControlExport.h>
+#include <mirx/control/RotationBtnPicture.h>
+#include <mirx/platform/Controls.h>
+#include <mirx/platform/Graphics.h>
 
 namespace mirx {
 

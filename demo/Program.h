@@ -6,8 +6,8 @@
 #include <exception>
 #include <string>
 
-#include "platform/Classes.h"
-#include "platform/Forms.h"
+#include <mirx/platform/Classes.h>
+#include <mirx/platform/Forms.h>
 
 namespace mirx::program {
 

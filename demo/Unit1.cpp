@@ -4,7 +4,7 @@
 #include <string>
 
 #include "demo/Program.h"
-#include "platform/Layout.h"
+#include <mirx/platform/Layout.h>
 
 TForm1* Form1 = nullptr;
 TMirxRotationBtn* rotBtn1 = nullptr;

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "control/mirxRotationBtn.h"
-#include "platform/Forms.h"
-#include "platform/StdCtrls.h"
+#include <mirx/control/mirxRotationBtn.h>
+#include <mirx/platform/Forms.h>
+#include <mirx/platform/StdCtrls.h>
 
 using namespace mirx;
 

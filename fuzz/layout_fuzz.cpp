@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Controls.h"
-#include "platform/Layout.h"
-#include "platform/Registry.h"
 #include "tests/platform/LayoutTestClasses.h"
+#include <mirx/platform/Controls.h>
+#include <mirx/platform/Layout.h>
+#include <mirx/platform/Registry.h>
 
 using namespace mirx;
 

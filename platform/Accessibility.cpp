@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Accessibility queries over the control tree and the notifications that the backend hears.
-#include "platform/Accessibility.h"
+#include <mirx/platform/Accessibility.h>
 
 #include <algorithm>
 #include <chrono>
 
-#include "platform/Controls.h"
+#include <mirx/platform/Controls.h>
 
 namespace mirx {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "mirx/PlatformExport.h"
-#include "platform/Types.h"
+#include <mirx/PlatformExport.h>
+#include <mirx/platform/Types.h>
 
 namespace mirx {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/Classes.h"
+#include <mirx/platform/Classes.h>
 
 #include <algorithm>
 #include <cctype>

@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "mirx/PlatformExport.h"
-#include "platform/Properties.h"
+#include <mirx/PlatformExport.h>
+#include <mirx/platform/Properties.h>
 
 namespace mirx {
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "platform/Controls.h"
+#include <mirx/platform/Controls.h>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 
-#include "platform/Input.h"
-#include "platform/Limits.h"
+#include <mirx/platform/Input.h>
+#include <mirx/platform/Limits.h>
 
 namespace mirx {
 

@@ -10,12 +10,12 @@
 #include <unordered_set>
 #include <vector>
 
-#include "mirx/PlatformExport.h"
-#include "platform/Accessibility.h"
-#include "platform/Classes.h"
-#include "platform/Graphics.h"
-#include "platform/InputTypes.h"
-#include "platform/Types.h"
+#include <mirx/PlatformExport.h>
+#include <mirx/platform/Accessibility.h>
+#include <mirx/platform/Classes.h>
+#include <mirx/platform/Graphics.h>
+#include <mirx/platform/InputTypes.h>
+#include <mirx/platform/Types.h>
 
 namespace mirx {
 

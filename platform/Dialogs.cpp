@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "platform/Dialogs.h"
+#include <mirx/platform/Dialogs.h>
 
-#include "platform/Input.h"
-#include "platform/backend/Backend.h"
+#include <mirx/platform/Input.h>
+#include <mirx/platform/backend/Backend.h>
 
 namespace mirx {
 

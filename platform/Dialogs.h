@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "mirx/PlatformExport.h"
+#include <mirx/PlatformExport.h>
 
 namespace mirx {
 

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
-#include "platform/Forms.h"
+#include <mirx/platform/Forms.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "platform/Input.h"
-#include "platform/backend/Backend.h"
-#include "platform/backend/Guard.h"
+#include <mirx/platform/Input.h>
+#include <mirx/platform/backend/Backend.h>
+#include <mirx/platform/backend/Guard.h>
 
 namespace mirx {
 

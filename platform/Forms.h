@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "mirx/PlatformExport.h"
-#include "platform/Controls.h"
-#include "platform/Properties.h"
-#include "platform/Registry.h"
-#include "platform/Types.h"
+#include <mirx/PlatformExport.h>
+#include <mirx/platform/Controls.h>
+#include <mirx/platform/Properties.h>
+#include <mirx/platform/Registry.h>
+#include <mirx/platform/Types.h>
 
 namespace mirx {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/Graphics.h"
+#include <mirx/platform/Graphics.h>
 
 #include <algorithm>
 #include <cstdlib>

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "mirx/PlatformExport.h"
-#include "platform/Classes.h"
-#include "platform/Limits.h"
-#include "platform/Types.h"
+#include <mirx/PlatformExport.h>
+#include <mirx/platform/Classes.h>
+#include <mirx/platform/Limits.h>
+#include <mirx/platform/Types.h>
 
 namespace mirx {
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The input core: routing, capture, cancel mode and the enter/leave check.
-#include "platform/Input.h"
+#include <mirx/platform/Input.h>
 
 #include <algorithm>
 #include <optional>

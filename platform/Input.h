@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "mirx/PlatformExport.h"
-#include "platform/Controls.h"
-#include "platform/Types.h"
+#include <mirx/PlatformExport.h>
+#include <mirx/platform/Controls.h>
+#include <mirx/platform/Types.h>
 
 namespace mirx {
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "mirx/PlatformExport.h"
-#include "platform/Types.h"
+#include <mirx/PlatformExport.h>
+#include <mirx/platform/Types.h>
 
 namespace mirx {
 

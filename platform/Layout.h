@@ -26,9 +26,9 @@
 #include <string>
 #include <string_view>
 
-#include "mirx/PlatformExport.h"
-#include "platform/Classes.h"
-#include "platform/Registry.h"
+#include <mirx/PlatformExport.h>
+#include <mirx/platform/Classes.h>
+#include <mirx/platform/Registry.h>
 
 namespace mirx {
 

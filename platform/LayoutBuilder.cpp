@@ -6,9 +6,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/Controls.h"
-#include "platform/Layout.h"
-#include "platform/LayoutSyntax.h"
+#include <mirx/platform/Controls.h>
+#include <mirx/platform/Layout.h>
+#include <mirx/platform/LayoutSyntax.h>
 
 namespace mirx {
 namespace layout {

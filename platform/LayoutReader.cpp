@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "platform/Layout.h"
-#include "platform/LayoutSyntax.h"
+#include <mirx/platform/Layout.h>
+#include <mirx/platform/LayoutSyntax.h>
 
 namespace mirx {
 

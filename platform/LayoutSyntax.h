@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Classes.h"
-#include "platform/Properties.h"
-#include "platform/Registry.h"
+#include <mirx/platform/Classes.h>
+#include <mirx/platform/Properties.h>
+#include <mirx/platform/Registry.h>
 
 namespace mirx::layout {
 

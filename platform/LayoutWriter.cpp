@@ -2,9 +2,9 @@
 // The stored-layout writer: components and their published properties back to text.
 #include <cstdio>
 
-#include "platform/Controls.h"
-#include "platform/Layout.h"
-#include "platform/LayoutSyntax.h"
+#include <mirx/platform/Controls.h>
+#include <mirx/platform/Layout.h>
+#include <mirx/platform/LayoutSyntax.h>
 
 namespace mirx {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/Properties.h"
+#include <mirx/platform/Properties.h>
 
 namespace mirx {
 

@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include "mirx/PlatformExport.h"
+#include <mirx/PlatformExport.h>
 
 namespace mirx {
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "platform/Registry.h"
+#include <mirx/platform/Registry.h>
 
 #include <map>
 
-#include "platform/Properties.h"
+#include <mirx/platform/Properties.h>
 
 namespace mirx {
 

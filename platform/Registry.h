@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "mirx/PlatformExport.h"
-#include "platform/Classes.h"
-#include "platform/Types.h"
+#include <mirx/PlatformExport.h>
+#include <mirx/platform/Classes.h>
+#include <mirx/platform/Types.h>
 
 namespace mirx {
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "platform/StdCtrls.h"
+#include <mirx/platform/StdCtrls.h>
 
 #include <algorithm>
 #include <climits>
 
-#include "platform/Forms.h"
-#include "platform/backend/Backend.h"
+#include <mirx/platform/Forms.h>
+#include <mirx/platform/backend/Backend.h>
 
 namespace mirx {
 

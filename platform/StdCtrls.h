@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "mirx/PlatformExport.h"
-#include "platform/Controls.h"
+#include <mirx/PlatformExport.h>
+#include <mirx/platform/Controls.h>
 
 namespace mirx {
 

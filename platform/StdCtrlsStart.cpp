@@ -3,7 +3,7 @@
 // is linked whole into every program that links Mirx::platform, so stored layouts can make
 // them before the application is initialized and in programs that never name them. It defines
 // no external symbol: linked twice, it registers twice, which changes nothing.
-#include "platform/StdCtrls.h"
+#include <mirx/platform/StdCtrls.h>
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "mirx/PlatformExport.h"
+#include <mirx/PlatformExport.h>
 
 namespace mirx {
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The version the library was built as.
-#include "mirx/Version.h"
+#include <mirx/Version.h>
 
 namespace mirx {
 

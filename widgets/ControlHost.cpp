@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // ControlHost: the surface, painting and input routing of a control hosted by a QWidget.
-#include "widgets/ControlHost.h"
+#include <mirx/widgets/ControlHost.h>
 
 #include <QCursor>
 #include <QEnterEvent>
@@ -18,10 +18,10 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/Input.h"
-#include "platform/Limits.h"
-#include "platform/backend/Guard.h"
-#include "platform/qt/QtConvert.h"
+#include <mirx/platform/Input.h>
+#include <mirx/platform/Limits.h>
+#include <mirx/platform/backend/Guard.h>
+#include <mirx/platform/qt/QtConvert.h>
 
 namespace mirx {
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <optional>
 
-#include "mirx/WidgetsExport.h"
-#include "platform/Controls.h"
+#include <mirx/WidgetsExport.h>
+#include <mirx/platform/Controls.h>
 
 class QEnterEvent;
 class QEvent;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "widgets/Flywheel.h"
+#include <mirx/widgets/Flywheel.h>
 
 #include <cmath>
 

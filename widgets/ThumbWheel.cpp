@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "widgets/ThumbWheel.h"
+#include <mirx/widgets/ThumbWheel.h>
 
 #include <QAccessible>
 #include <QCursor>
@@ -19,12 +19,12 @@
 #include <numeric>
 #include <optional>
 
-#include "control/mirxRotationBtn.h"
-#include "platform/Accessibility.h"
-#include "platform/qt/QtAccessibleEvents.h"
-#include "platform/qt/QtAccessibleScheduler.h"
-#include "platform/qt/QtConvert.h"
-#include "widgets/ThumbWheelAccessible.h"
+#include <mirx/control/mirxRotationBtn.h>
+#include <mirx/platform/Accessibility.h>
+#include <mirx/platform/qt/QtAccessibleEvents.h>
+#include <mirx/platform/qt/QtAccessibleScheduler.h>
+#include <mirx/platform/qt/QtConvert.h>
+#include <mirx/widgets/ThumbWheelAccessible.h>
 
 namespace mirx {
 

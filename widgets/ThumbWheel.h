@@ -13,10 +13,10 @@
 #include <memory>
 #include <optional>
 
-#include "mirx/WidgetsExport.h"
-#include "widgets/ControlHost.h"
-#include "widgets/Flywheel.h"
-#include "widgets/WheelModel.h"
+#include <mirx/WidgetsExport.h>
+#include <mirx/widgets/ControlHost.h>
+#include <mirx/widgets/Flywheel.h>
+#include <mirx/widgets/WheelModel.h>
 
 class QLabel;
 

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
-#include "widgets/ThumbWheelAccessible.h"
+#include <mirx/widgets/ThumbWheelAccessible.h>
 
 #include <QLabel>
 #include <algorithm>
 #include <climits>
 #include <cmath>
 
-#include "control/mirxRotationBtn.h"
-#include "widgets/ThumbWheel.h"
+#include <mirx/control/mirxRotationBtn.h>
+#include <mirx/widgets/ThumbWheel.h>
 
 namespace mirx {
 

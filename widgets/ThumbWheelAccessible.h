@@ -4,9 +4,9 @@
 
 #include <QAccessibleWidget>
 
-#include "mirx/WidgetsExport.h"
-#include "platform/qt/QtAccessibleEvents.h"
-#include "platform/qt/QtValueInterface.h"
+#include <mirx/WidgetsExport.h>
+#include <mirx/platform/qt/QtAccessibleEvents.h>
+#include <mirx/platform/qt/QtValueInterface.h>
 
 namespace mirx {
 

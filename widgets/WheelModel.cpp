@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "widgets/WheelModel.h"
+#include <mirx/widgets/WheelModel.h>
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "mirx/WidgetsExport.h"
+#include <mirx/WidgetsExport.h>
 
 namespace mirx {
 

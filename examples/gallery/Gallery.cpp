@@ -5,8 +5,8 @@
 #include <string>
 
 #include "demo/Program.h"
-#include "platform/Input.h"
-#include "platform/Layout.h"
+#include <mirx/platform/Input.h>
+#include <mirx/platform/Layout.h>
 
 namespace {
 template <class T>

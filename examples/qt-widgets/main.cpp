@@ -21,7 +21,7 @@
 #include <cmath>
 #include <memory>
 
-#include "widgets/ThumbWheel.h"
+#include <mirx/widgets/ThumbWheel.h>
 
 using namespace mirx;
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The installed backend.
-#include "platform/backend/Backend.h"
+#include <mirx/platform/backend/Backend.h>
 
-#include "platform/Classes.h"
-#include "platform/Graphics.h"
+#include <mirx/platform/Classes.h>
+#include <mirx/platform/Graphics.h>
 
 namespace mirx {
 

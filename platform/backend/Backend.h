@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "mirx/PlatformExport.h"
-#include "platform/Graphics.h"
-#include "platform/Types.h"
-#include "platform/backend/ButtonPeer.h"
-#include "platform/backend/FormPeer.h"
+#include <mirx/PlatformExport.h>
+#include <mirx/platform/Graphics.h>
+#include <mirx/platform/Types.h>
+#include <mirx/platform/backend/ButtonPeer.h>
+#include <mirx/platform/backend/FormPeer.h>
 
 namespace mirx {
 

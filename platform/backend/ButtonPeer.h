@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "mirx/PlatformExport.h"
-#include "platform/Graphics.h"
-#include "platform/InputTypes.h"
-#include "platform/Types.h"
+#include <mirx/PlatformExport.h>
+#include <mirx/platform/Graphics.h>
+#include <mirx/platform/InputTypes.h>
+#include <mirx/platform/Types.h>
 
 namespace mirx {
 

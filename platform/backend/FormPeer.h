@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "mirx/PlatformExport.h"
-#include "platform/InputTypes.h"
-#include "platform/Types.h"
+#include <mirx/PlatformExport.h>
+#include <mirx/platform/InputTypes.h>
+#include <mirx/platform/Types.h>
 
 namespace mirx {
 

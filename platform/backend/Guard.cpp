@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The error handler behind guarded().
-#include "platform/backend/Guard.h"
+#include <mirx/platform/backend/Guard.h>
 
 #include <cstdio>
 

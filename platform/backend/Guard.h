@@ -5,7 +5,7 @@
 #include <exception>
 #include <stdexcept>
 
-#include "mirx/PlatformExport.h"
+#include <mirx/PlatformExport.h>
 
 namespace mirx {
 

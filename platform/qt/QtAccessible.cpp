@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The accessibility bridge: interfaces for form windows and windowless controls, and Qt's
 // accessibility events for the layer's changes.
-#include "platform/qt/QtAccessible.h"
+#include <mirx/platform/qt/QtAccessible.h>
 
 #include <QAccessibleWidget>
 #include <QCoreApplication>
@@ -12,14 +12,14 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/Controls.h"
-#include "platform/Forms.h"
-#include "platform/Input.h"
-#include "platform/StdCtrls.h"
-#include "platform/backend/Backend.h"
-#include "platform/backend/Guard.h"
-#include "platform/qt/QtAccessibleScheduler.h"
-#include "platform/qt/QtPeers.h"
+#include <mirx/platform/Controls.h>
+#include <mirx/platform/Forms.h>
+#include <mirx/platform/Input.h>
+#include <mirx/platform/StdCtrls.h>
+#include <mirx/platform/backend/Backend.h>
+#include <mirx/platform/backend/Guard.h>
+#include <mirx/platform/qt/QtAccessibleScheduler.h>
+#include <mirx/platform/qt/QtPeers.h>
 
 namespace mirx {
 

@@ -9,10 +9,10 @@
 #include <QString>
 #include <QVariant>
 
-#include "mirx/QtExport.h"
-#include "platform/Accessibility.h"
-#include "platform/qt/QtAccessibleEvents.h"  // where the bridge's events go
-#include "platform/qt/QtValueInterface.h"
+#include <mirx/QtExport.h>
+#include <mirx/platform/Accessibility.h>
+#include <mirx/platform/qt/QtAccessibleEvents.h>  // where the bridge's events go
+#include <mirx/platform/qt/QtValueInterface.h>
 
 class QWidget;
 

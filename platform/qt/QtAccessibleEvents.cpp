@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The one destination of accessibility events: the test sink, else Qt.
-#include "platform/qt/QtAccessibleEvents.h"
+#include <mirx/platform/qt/QtAccessibleEvents.h>
 
 namespace mirx {
 

@@ -4,7 +4,7 @@
 
 #include <QAccessible>
 
-#include "mirx/QtCommonExport.h"
+#include <mirx/QtCommonExport.h>
 
 namespace mirx {
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Held value announcements sent from Qt's event loop once their spacing has passed.
-#include "platform/qt/QtAccessibleScheduler.h"
+#include <mirx/platform/qt/QtAccessibleScheduler.h>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Accessibility.h"
-#include "platform/backend/Guard.h"
+#include <mirx/platform/Accessibility.h>
+#include <mirx/platform/backend/Guard.h>
 
 namespace mirx {
 

@@ -2,7 +2,7 @@
 // The event loop's scheduler of held value announcements, for the bridge and any Qt host.
 #pragma once
 
-#include "mirx/QtCommonExport.h"
+#include <mirx/QtCommonExport.h>
 
 namespace mirx {
 

@@ -9,9 +9,9 @@
 #include <cmath>
 #include <string>
 
-#include "platform/Classes.h"
-#include "platform/qt/QtAccessible.h"
-#include "platform/qt/QtBackend.h"
+#include <mirx/platform/Classes.h>
+#include <mirx/platform/qt/QtAccessible.h>
+#include <mirx/platform/qt/QtBackend.h>
 
 namespace mirx {
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The one Qt backend object and its installation.
-#include "platform/qt/QtBackend.h"
+#include <mirx/platform/qt/QtBackend.h>
 
-#include "platform/qt/QtInstall.h"
+#include <mirx/platform/qt/QtInstall.h>
 
 namespace mirx {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/backend/Backend.h"
+#include <mirx/platform/backend/Backend.h>
 
 class QWidget;
 

@@ -5,13 +5,13 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "platform/Input.h"
-#include "platform/StdCtrls.h"
-#include "platform/backend/Guard.h"
-#include "platform/qt/QtBackend.h"
-#include "platform/qt/QtConvert.h"
-#include "platform/qt/QtFont.h"
-#include "platform/qt/QtPeers.h"
+#include <mirx/platform/Input.h>
+#include <mirx/platform/StdCtrls.h>
+#include <mirx/platform/backend/Guard.h>
+#include <mirx/platform/qt/QtBackend.h>
+#include <mirx/platform/qt/QtConvert.h>
+#include <mirx/platform/qt/QtFont.h>
+#include <mirx/platform/qt/QtPeers.h>
 
 namespace mirx {
 

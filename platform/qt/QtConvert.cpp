@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Conversions between the layer's values and Qt's.
-#include "platform/qt/QtConvert.h"
+#include <mirx/platform/qt/QtConvert.h>
 
 #include <cmath>
 

@@ -12,9 +12,9 @@
 #include <QWheelEvent>
 #include <optional>
 
-#include "mirx/QtCommonExport.h"
-#include "platform/InputTypes.h"
-#include "platform/Types.h"
+#include <mirx/QtCommonExport.h>
+#include <mirx/platform/InputTypes.h>
+#include <mirx/platform/Types.h>
 
 namespace mirx {
 

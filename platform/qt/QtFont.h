@@ -4,8 +4,8 @@
 
 #include <QFont>
 
-#include "mirx/QtExport.h"
-#include "platform/Graphics.h"
+#include <mirx/QtExport.h>
+#include <mirx/platform/Graphics.h>
 
 namespace mirx {
 

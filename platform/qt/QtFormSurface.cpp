@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The backing-store path of a form's window: the surface painted for Qt's paint events, and
 // pixels drawn outside painting shown straight through the backing store.
-#include "platform/qt/QtFormSurface.h"
+#include <mirx/platform/qt/QtFormSurface.h>
 
 #include <QBackingStore>
 #include <QPainter>

@@ -6,8 +6,8 @@
 #include <QRect>
 #include <QRegion>
 
-#include "platform/Graphics.h"
-#include "platform/Types.h"
+#include <mirx/platform/Graphics.h>
+#include <mirx/platform/Types.h>
 
 class QPaintEvent;
 class QWidget;

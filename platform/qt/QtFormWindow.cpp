@@ -15,14 +15,14 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/Forms.h"
-#include "platform/Input.h"
-#include "platform/StdCtrls.h"
-#include "platform/backend/Guard.h"
-#include "platform/qt/QtBackend.h"
-#include "platform/qt/QtConvert.h"
-#include "platform/qt/QtFormSurface.h"
-#include "platform/qt/QtPeers.h"
+#include <mirx/platform/Forms.h>
+#include <mirx/platform/Input.h>
+#include <mirx/platform/StdCtrls.h>
+#include <mirx/platform/backend/Guard.h>
+#include <mirx/platform/qt/QtBackend.h>
+#include <mirx/platform/qt/QtConvert.h>
+#include <mirx/platform/qt/QtFormSurface.h>
+#include <mirx/platform/qt/QtPeers.h>
 
 namespace mirx {
 

@@ -3,7 +3,7 @@
 // runs; calling this again does nothing.
 #pragma once
 
-#include "mirx/QtExport.h"
+#include <mirx/QtExport.h>
 
 namespace mirx {
 

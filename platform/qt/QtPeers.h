@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "mirx/QtExport.h"
+#include <mirx/QtExport.h>
 
 namespace mirx {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Installs the Qt backend as the program starts. This object is linked whole into every
 // program that links Mirx::qt, so no linker can leave it out.
-#include "platform/qt/QtInstall.h"
+#include <mirx/platform/qt/QtInstall.h>
 
 namespace {
 

@@ -23,8 +23,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/qt/QtBackend.h"
-#include "platform/qt/QtFont.h"
+#include <mirx/platform/qt/QtBackend.h>
+#include <mirx/platform/qt/QtFont.h>
 
 namespace mirx {
 

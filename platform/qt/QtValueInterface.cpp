@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The accessible value interface of a layer control.
-#include "platform/qt/QtValueInterface.h"
+#include <mirx/platform/qt/QtValueInterface.h>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <optional>
 
-#include "platform/Controls.h"
-#include "platform/backend/Guard.h"
+#include <mirx/platform/Controls.h>
+#include <mirx/platform/backend/Guard.h>
 
 namespace mirx {
 

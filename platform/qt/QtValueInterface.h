@@ -5,7 +5,7 @@
 #include <QAccessible>
 #include <QVariant>
 
-#include "mirx/QtCommonExport.h"
+#include <mirx/QtCommonExport.h>
 
 namespace mirx {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The rotation button as screen readers see it: a slider with a name, a value and an
 // orientation, turned by setting its value, announcing each change of position.
-#include "platform/Accessibility.h"
+#include <mirx/platform/Accessibility.h>
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "control/mirxRotationBtn.h"
-#include "platform/Input.h"
+#include <mirx/control/mirxRotationBtn.h>
+#include <mirx/platform/Input.h>
 
 using namespace mirx;
 

@@ -27,13 +27,13 @@
 #include <string>
 #include <vector>
 
-#include "control/mirxRotationBtn.h"
-#include "platform/Forms.h"
-#include "platform/Input.h"
-#include "platform/StdCtrls.h"
-#include "platform/qt/QtFont.h"
-#include "platform/qt/QtPeers.h"
 #include "tests/support/Probes.h"
+#include <mirx/control/mirxRotationBtn.h>
+#include <mirx/platform/Forms.h>
+#include <mirx/platform/Input.h>
+#include <mirx/platform/StdCtrls.h>
+#include <mirx/platform/qt/QtFont.h>
+#include <mirx/platform/qt/QtPeers.h>
 
 using namespace mirx;
 

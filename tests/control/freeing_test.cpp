@@ -11,9 +11,9 @@
 #include <tuple>
 #include <vector>
 
-#include "control/mirxRotationBtn.h"
-#include "platform/Input.h"
 #include "tests/support/Probes.h"
+#include <mirx/control/mirxRotationBtn.h>
+#include <mirx/platform/Input.h>
 
 using namespace mirx;
 

@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "control/mirxRotationBtn.h"
+#include <mirx/control/mirxRotationBtn.h>
 
 using namespace mirx;
 

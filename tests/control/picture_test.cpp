@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "control/RotationBtnPicture.h"
-#include "control/mirxRotationBtn.h"
+#include <mirx/control/RotationBtnPicture.h>
+#include <mirx/control/mirxRotationBtn.h>
 
 using namespace mirx;
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "control/mirxRotationBtn.h"
 #include "tests/support/Probes.h"
+#include <mirx/control/mirxRotationBtn.h>
 
 using namespace mirx;
 using namespace mirx::probes;

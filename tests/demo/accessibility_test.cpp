@@ -2,7 +2,7 @@
 // The demo window as Qt's accessibility bridge serves it, on the offscreen platform: the
 // tree under the form, roles, names, states and screen rectangles, the wheels' values before
 // and after a drag and when set, and the events sent along the way.
-#include "platform/Accessibility.h"
+#include <mirx/platform/Accessibility.h>
 
 #include <gtest/gtest.h>
 
@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "demo/Unit1.h"
-#include "platform/Input.h"
-#include "platform/qt/QtAccessible.h"
-#include "platform/qt/QtPeers.h"
+#include <mirx/platform/Input.h>
+#include <mirx/platform/qt/QtAccessible.h>
+#include <mirx/platform/qt/QtPeers.h>
 
 using namespace mirx;
 

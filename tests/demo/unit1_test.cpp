@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Input.h"
-#include "platform/Layout.h"
-#include "platform/qt/QtPeers.h"
 #include "tests/support/Probes.h"
+#include <mirx/platform/Input.h>
+#include <mirx/platform/Layout.h>
+#include <mirx/platform/qt/QtPeers.h>
 
 using namespace mirx;
 

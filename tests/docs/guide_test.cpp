@@ -10,10 +10,10 @@
 #include <QTimer>
 #include <string>
 
-#include "control/mirxRotationBtn.h"
-#include "platform/Forms.h"
-#include "platform/StdCtrls.h"
-#include "platform/qt/QtPeers.h"
+#include <mirx/control/mirxRotationBtn.h>
+#include <mirx/platform/Forms.h>
+#include <mirx/platform/StdCtrls.h>
+#include <mirx/platform/qt/QtPeers.h>
 
 int guide_main();
 

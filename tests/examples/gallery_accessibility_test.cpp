@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "examples/gallery/Gallery.h"
-#include "platform/Input.h"
-#include "platform/StdCtrls.h"
-#include "platform/qt/QtAccessible.h"
-#include "platform/qt/QtPeers.h"
+#include <mirx/platform/Input.h>
+#include <mirx/platform/StdCtrls.h>
+#include <mirx/platform/qt/QtAccessible.h>
+#include <mirx/platform/qt/QtPeers.h>
 
 using namespace mirx;
 

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Input.h"
-#include "platform/qt/QtPeers.h"
+#include <mirx/platform/Input.h>
+#include <mirx/platform/qt/QtPeers.h>
 
 using namespace mirx;
 

@@ -34,6 +34,10 @@ run() {
 # built at once, then run.
 consumers() {
   local prefix="$1" label="$2" rpath="$3" pc plugin
+  # The installed headers name each other as <mirx/...> only.
+  if grep -rn '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$prefix/include"; then
+    fail "$label: installed headers include by quotes"
+  fi
   pc="$(dirname "$(find "$prefix" -name mirx.pc | head -n1)")"
   [[ -f "$pc/mirx.pc" && -f "$pc/mirx-widgets.pc" ]] || fail "$label: no mirx.pc and mirx-widgets.pc"
   plugin="$(find "$prefix" -name libmirxthumbwheelplugin.so | head -n1)"
@@ -42,10 +46,10 @@ consumers() {
     -DMIRX_PKG_CONFIG_PATH="$pc" -DMIRX_PKG_RPATH="$rpath" -DMIRX_DESIGNER_PLUGIN="$plugin" >/dev/null
   cmake --build "$scratch/$label-consumers" || fail "$label: the consumers do not build"
   local program
-  for program in consumer layout_consumer widgets_consumer form_consumer; do
+  for program in consumer layout_consumer widgets_consumer own_headers_consumer form_consumer; do
     run "$label, CMake: $program" "$scratch/$label-consumers/$program"
   done
-  for program in consumer layout_consumer widgets_consumer; do
+  for program in consumer layout_consumer widgets_consumer own_headers_consumer; do
     run "$label, pkg-config: $program" "$scratch/$label-consumers/pc-$program"
   done
 }

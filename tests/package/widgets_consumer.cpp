@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // A Qt Widgets program outside the project that uses the installed Mirx::widgets: a window
 // with a thumbwheel in a layout, turned by a drag and bound to a spin box as a QSlider would be.
-#include <widgets/ThumbWheel.h>
+#include <mirx/widgets/ThumbWheel.h>
 
 #include <QApplication>
 #include <QMouseEvent>

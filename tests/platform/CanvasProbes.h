@@ -5,9 +5,9 @@
 #include <set>
 #include <utility>
 
-#include "platform/Controls.h"
-#include "platform/Graphics.h"
 #include "tests/support/Probes.h"
+#include <mirx/platform/Controls.h>
+#include <mirx/platform/Graphics.h>
 
 namespace mirx::probes {
 

@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Controls.h"
-#include "platform/Forms.h"
-#include "platform/Properties.h"
-#include "platform/Types.h"
+#include <mirx/platform/Controls.h>
+#include <mirx/platform/Forms.h>
+#include <mirx/platform/Properties.h>
+#include <mirx/platform/Types.h>
 
 using namespace mirx;
 

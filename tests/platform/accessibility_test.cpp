@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Accessibility queries of the layer: the tree a screen reader sees of a window, hit tests,
 // rectangles, states, the change notifications and the spacing of value announcements.
-#include "platform/Accessibility.h"
+#include <mirx/platform/Accessibility.h>
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Controls.h"
+#include <mirx/platform/Controls.h>
 
 using namespace mirx;
 

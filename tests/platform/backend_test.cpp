@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The layer without a window-system backend, and with a stand-in one: what reaches the
 // backend, and the error a program gets when none is installed.
-#include "platform/backend/Backend.h"
+#include <mirx/platform/backend/Backend.h>
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/Dialogs.h"
-#include "platform/Forms.h"
-#include "platform/Graphics.h"
-#include "platform/Layout.h"
-#include "platform/StdCtrls.h"
+#include <mirx/platform/Dialogs.h>
+#include <mirx/platform/Forms.h>
+#include <mirx/platform/Graphics.h>
+#include <mirx/platform/Layout.h>
+#include <mirx/platform/StdCtrls.h>
 
 using namespace mirx;
 

@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Controls.h"
-#include "platform/Graphics.h"
 #include "tests/platform/CanvasProbes.h"
 #include "tests/support/Probes.h"
+#include <mirx/platform/Controls.h>
+#include <mirx/platform/Graphics.h>
 
 using namespace mirx;
 using namespace mirx::probes;

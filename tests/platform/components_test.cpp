@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Classes.h"
-#include "platform/Controls.h"
 #include "tests/support/Probes.h"
+#include <mirx/platform/Classes.h>
+#include <mirx/platform/Controls.h>
 
 using namespace mirx;
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Types.h"
+#include <mirx/platform/Types.h>
 
 using namespace mirx;
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Input.h"
 #include "tests/support/Probes.h"
+#include <mirx/platform/Input.h>
 
 using namespace mirx;
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Forms, labels, buttons and the application driven through the Qt widgets, on the offscreen
 // platform with a frameless 96 dpi screen.
-#include "platform/Forms.h"
+#include <mirx/platform/Forms.h>
 
 #include <gtest/gtest.h>
 
@@ -20,12 +20,12 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Dialogs.h"
-#include "platform/Input.h"
-#include "platform/Layout.h"
-#include "platform/StdCtrls.h"
-#include "platform/qt/QtAccessibleEvents.h"
-#include "platform/qt/QtPeers.h"
+#include <mirx/platform/Dialogs.h>
+#include <mirx/platform/Input.h>
+#include <mirx/platform/Layout.h>
+#include <mirx/platform/StdCtrls.h>
+#include <mirx/platform/qt/QtAccessibleEvents.h>
+#include <mirx/platform/qt/QtPeers.h>
 
 using namespace mirx;
 

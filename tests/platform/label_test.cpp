@@ -7,10 +7,10 @@
 #include <QApplication>
 #include <string>
 
-#include "platform/Forms.h"
-#include "platform/Input.h"
-#include "platform/Layout.h"
-#include "platform/StdCtrls.h"
+#include <mirx/platform/Forms.h>
+#include <mirx/platform/Input.h>
+#include <mirx/platform/Layout.h>
+#include <mirx/platform/StdCtrls.h>
 
 using namespace mirx;
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/Layout.h"
+#include <mirx/platform/Layout.h>
 
 #include <gtest/gtest.h>
 #include <malloc.h>
@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "control/mirxRotationBtn.h"
-#include "platform/Controls.h"
-#include "platform/Registry.h"
 #include "tests/platform/LayoutTestClasses.h"
+#include <mirx/control/mirxRotationBtn.h>
+#include <mirx/platform/Controls.h>
+#include <mirx/platform/Registry.h>
 
 using namespace mirx;
 

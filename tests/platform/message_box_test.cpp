@@ -15,10 +15,10 @@
 #include <functional>
 #include <string>
 
-#include "platform/Dialogs.h"
-#include "platform/Forms.h"
-#include "platform/Input.h"
-#include "platform/qt/QtPeers.h"
+#include <mirx/platform/Dialogs.h>
+#include <mirx/platform/Forms.h>
+#include <mirx/platform/Input.h>
+#include <mirx/platform/qt/QtPeers.h>
 
 using namespace mirx;
 

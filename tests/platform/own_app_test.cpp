@@ -10,10 +10,10 @@
 #include <QTest>
 #include <QTimer>
 
-#include "platform/Forms.h"
-#include "platform/Input.h"
-#include "platform/StdCtrls.h"
-#include "platform/qt/QtPeers.h"
+#include <mirx/platform/Forms.h>
+#include <mirx/platform/Input.h>
+#include <mirx/platform/StdCtrls.h>
+#include <mirx/platform/qt/QtPeers.h>
 
 using namespace mirx;
 

@@ -6,7 +6,7 @@
 #include <QCoreApplication>
 #include <string>
 
-#include "platform/Forms.h"
+#include <mirx/platform/Forms.h>
 
 using namespace mirx;
 

@@ -16,10 +16,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Controls.h"
-#include "platform/Graphics.h"
-#include "platform/qt/QtFont.h"
 #include "tests/platform/CanvasProbes.h"
+#include <mirx/platform/Controls.h>
+#include <mirx/platform/Graphics.h>
+#include <mirx/platform/qt/QtFont.h>
 
 using namespace mirx;
 using namespace mirx::probes;
@@ -294,7 +294,8 @@ TEST(LongText, DrawsAsTheWholeLineDraws) {
     int y;
   };
   const Place places[] = {{5, 4}, {-700, 2}, {130, 6}, {-20000, 0}};
-  const TFontStyles styles[] = {0, fsItalic, fsBold, fsUnderline, fsBold | fsUnderline, fsStrikeOut};
+  const TFontStyles styles[] = {0,          fsItalic, fsBold, fsUnderline, fsBold | fsUnderline,
+                                fsStrikeOut};
 
   TBitmap narrow, wide;
   narrow.SetSize(140, 30);

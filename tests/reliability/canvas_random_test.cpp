@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "Harness.h"
-#include "platform/Controls.h"
 #include "tests/support/Probes.h"
+#include <mirx/platform/Controls.h>
 
 using namespace mirx;
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "Harness.h"
-#include "control/mirxRotationBtn.h"
-#include "platform/Input.h"
 #include "tests/support/Probes.h"
+#include <mirx/control/mirxRotationBtn.h>
+#include <mirx/platform/Input.h>
 
 using namespace mirx;
 

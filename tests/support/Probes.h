@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Controls.h"
-#include "platform/Graphics.h"
+#include <mirx/platform/Controls.h>
+#include <mirx/platform/Graphics.h>
 
 namespace mirx::probes {
 

@@ -15,10 +15,10 @@
 #include <utility>
 #include <vector>
 
-#include "control/mirxRotationBtn.h"
-#include "platform/Accessibility.h"
-#include "widgets/ThumbWheel.h"
-#include "widgets/ThumbWheelAccessible.h"
+#include <mirx/control/mirxRotationBtn.h>
+#include <mirx/platform/Accessibility.h>
+#include <mirx/widgets/ThumbWheel.h>
+#include <mirx/widgets/ThumbWheelAccessible.h>
 
 using namespace mirx;
 

@@ -16,8 +16,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/Input.h"
-#include "widgets/ThumbWheel.h"
+#include <mirx/platform/Input.h>
+#include <mirx/widgets/ThumbWheel.h>
 
 using namespace mirx;
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "widgets/ThumbWheel.h"
+#include <mirx/widgets/ThumbWheel.h>
 
 using namespace mirx;
 

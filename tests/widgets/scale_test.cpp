@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "control/RotationBtnPicture.h"
-#include "control/mirxRotationBtn.h"
-#include "widgets/ThumbWheel.h"
+#include <mirx/control/RotationBtnPicture.h>
+#include <mirx/control/mirxRotationBtn.h>
+#include <mirx/widgets/ThumbWheel.h>
 
 using namespace mirx;
 

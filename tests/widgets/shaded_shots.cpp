@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
-#include "widgets/ThumbWheel.h"
+#include <mirx/widgets/ThumbWheel.h>
 
 namespace {
 

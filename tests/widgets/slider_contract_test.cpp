@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "widgets/ThumbWheel.h"
+#include <mirx/widgets/ThumbWheel.h>
 
 using namespace mirx;
 

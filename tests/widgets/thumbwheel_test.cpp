@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // ThumbWheel as a Qt widget, driven with real Qt events on the offscreen platform: properties,
 // signals, drags, enter and leave, layouts, the readout and cancelling.
-#include "widgets/ThumbWheel.h"
+#include <mirx/widgets/ThumbWheel.h>
 
 #include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
@@ -24,9 +24,9 @@
 #include <set>
 #include <vector>
 
-#include "control/mirxRotationBtn.h"
-#include "platform/Input.h"
-#include "platform/backend/Guard.h"
+#include <mirx/control/mirxRotationBtn.h>
+#include <mirx/platform/Input.h>
+#include <mirx/platform/backend/Guard.h>
 
 using namespace mirx;
 

@@ -9,10 +9,10 @@
 #include <cmath>
 #include <memory>
 
-#include "control/mirxRotationBtn.h"
-#include "widgets/Flywheel.h"
-#include "widgets/ThumbWheel.h"
-#include "widgets/WheelModel.h"
+#include <mirx/control/mirxRotationBtn.h>
+#include <mirx/widgets/Flywheel.h>
+#include <mirx/widgets/ThumbWheel.h>
+#include <mirx/widgets/WheelModel.h>
 
 using namespace mirx;
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "widgets/designer/ThumbWheelPlugin.h"
+#include <mirx/widgets/designer/ThumbWheelPlugin.h>
 
 #include <QIcon>
 
-#include "widgets/ThumbWheel.h"
+#include <mirx/widgets/ThumbWheel.h>
 
 namespace mirx {
 

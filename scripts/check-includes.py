@@ -1,0 +1,114 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+# Checks the includes of the libraries' sources against the order written in ARCHITECTURE.md
+# ("Include order"): a file may include a file of its own module (its header or source of the
+# same name) or of a module on an earlier line, never one on its own line or a later one, so no
+# include runs back up and no two modules include each other. The lines of "Includes still
+# running up" are the only exceptions, and each must still exist. Project headers are named as
+# <mirx/...>; Qt is included only under platform/qt/ and widgets/.
+# Usage: check-includes.py [source-dir]
+import fnmatch
+import pathlib
+import re
+import sys
+
+root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).parent.parent)
+LIBRARY_DIRS = ("platform", "control", "widgets")
+PROGRAM_DIRS = ("demo", "examples", "tests", "bench", "fuzz")
+INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*([<"])([^">]+)[">]', re.M)
+QT_HEADER = re.compile(r"^Q[A-Za-z]*(/|$)")
+
+
+def fenced_block(text, heading):
+    """The lines of the first fenced block after the heading line, without comments."""
+    at = text.find(heading)
+    if at < 0:
+        sys.exit(f"check-includes: ARCHITECTURE.md has no '{heading}'")
+    start = text.index("```", at)
+    start = text.index("\n", start) + 1
+    end = text.index("```", start)
+    lines = []
+    for line in text[start:end].splitlines():
+        line = line.split("#", 1)[0].strip()
+        if line:
+            lines.append(line)
+    return lines
+
+
+architecture = (root / "ARCHITECTURE.md").read_text()
+order = [line.split() for line in fenced_block(architecture, "### Include order")]
+exceptions = set()
+for line in fenced_block(architecture, "### Includes still running up"):
+    source, arrow, target = line.partition("->")
+    exceptions.add((source.strip(), target.strip()))
+
+
+def rank_of(module):
+    for rank, patterns in enumerate(order):
+        if any(fnmatch.fnmatchcase(module, p) for p in patterns):
+            return rank
+    return None
+
+
+errors = []
+edges = {}
+for path in sorted(p for d in LIBRARY_DIRS for p in (root / d).rglob("*")):
+    if path.suffix not in (".h", ".cpp"):
+        continue
+    name = path.relative_to(root).as_posix()
+    module = name.rsplit(".", 1)[0]
+    rank = rank_of(module)
+    if rank is None:
+        errors.append(f"{name}: its module {module} has no place in the include order")
+        continue
+    text = path.read_text()
+    for match in INCLUDE.finditer(text):
+        quote, header = match.groups()
+        line = text.count("\n", 0, match.start()) + 1
+        where = f"{name}:{line}"
+        if QT_HEADER.match(header) and not (name.startswith("platform/qt/") or
+                                            name.startswith("widgets/")):
+            errors.append(f"{where}: Qt ({header}) outside platform/qt/ and widgets/")
+        project = header.split("/", 1)[0] in LIBRARY_DIRS
+        if project or header.startswith("mirx/"):
+            if project:
+                header = "mirx/" + header
+            if quote == '"':
+                errors.append(f'{where}: "{match.group(2)}" is named <{header}>')
+        if not header.startswith("mirx/") or header.count("/") < 2:
+            continue  # not ours, or a generated header (export marks, the version)
+        target = header[len("mirx/"):].rsplit(".", 1)[0]
+        if target == module:
+            continue
+        target_rank = rank_of(target)
+        edges.setdefault(module, set()).add(target)
+        if (module, target) in exceptions:
+            continue
+        if target_rank is None:
+            errors.append(f"{where}: {header} has no place in the include order")
+        elif target_rank >= rank:
+            errors.append(f"{where}: {module} includes {target}, which is not below it")
+
+# The programs on the libraries may name their own files as they like, the libraries' headers
+# only as <mirx/...>.
+for path in sorted(p for d in PROGRAM_DIRS for p in (root / d).rglob("*")):
+    if path.suffix not in (".h", ".cpp", ".in"):
+        continue
+    text = path.read_text()
+    for match in INCLUDE.finditer(text):
+        quote, header = match.groups()
+        if quote == '"' and (header.split("/", 1)[0] in LIBRARY_DIRS or header.startswith("mirx/")):
+            line = text.count("\n", 0, match.start()) + 1
+            name = path.relative_to(root).as_posix()
+            mirx = header if header.startswith("mirx/") else "mirx/" + header
+            errors.append(f'{name}:{line}: "{header}" is named <{mirx}>')
+
+for source, target in sorted(exceptions):
+    if target not in edges.get(source, ()):
+        errors.append(f"ARCHITECTURE.md: '{source} -> {target}' no longer runs up; remove the line")
+
+for error in errors:
+    print(error, file=sys.stderr)
+if errors:
+    sys.exit(f"check-includes: {len(errors)} include(s) against ARCHITECTURE.md's order")
+print("check-includes: every include follows ARCHITECTURE.md's order")
