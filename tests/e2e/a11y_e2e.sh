@@ -31,15 +31,7 @@ cleanup() {
 trap cleanup EXIT
 start_xvfb 120
 
-# The accessibility bus; the registry daemon starts on it when first asked for.
-"${MIRX_ATSPI_LAUNCHER:-/usr/libexec/at-spi-bus-launcher}" --launch-immediately >launcher.log 2>&1 &
-launcher=$!
-bus_ready() {
-  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
-    >/dev/null 2>&1
-}
-for _ in $(seq 100); do bus_ready && break; sleep 0.1; done
-bus_ready || { echo "FAIL: the accessibility bus did not start"; cat launcher.log; exit 1; }
+start_atspi_bus || exit 1
 
 unset QT_QPA_PLATFORM
 QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$demo" >demo.log 2>&1 &

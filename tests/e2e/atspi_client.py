@@ -14,38 +14,11 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 
 import pyatspi  # noqa: E402
+import atspi_support  # noqa: E402
+from atspi_support import check, pump, wait_for  # noqa: E402
 
-failures = 0
 value_events = []
 
-
-def check(ok, what):
-    global failures
-    print(("ok: " if ok else "FAIL: ") + what, flush=True)
-    if not ok:
-        failures += 1
-
-
-def pump(seconds):
-    """Lets AT-SPI deliver what is pending for a while (events arrive through GLib)."""
-    ctx = GLib.MainContext.default()
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        if not ctx.iteration(False):
-            time.sleep(0.01)
-
-
-def wait_for(predicate, seconds=5.0):
-    end = time.monotonic() + seconds
-    while True:
-        try:
-            if predicate():
-                return True
-        except GLib.Error:
-            pass
-        if time.monotonic() >= end:
-            return False
-        pump(0.1)
 
 
 def find_form():
@@ -172,7 +145,7 @@ def main():
     check(wait_for(lambda: by_role(form, "label")[0].name == "7"), "setting 7 makes Label1 read 7")
     check(slider.queryValue().currentValue == 7, "the slider's value is 7")
     pyatspi.Registry.deregisterEventListener(on_value, "object:property-change:accessible-value")
-    return 0 if failures == 0 else 1
+    return 0 if atspi_support.failures == 0 else 1
 
 
 if __name__ == "__main__":

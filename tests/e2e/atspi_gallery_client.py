@@ -17,39 +17,13 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 
 import pyatspi  # noqa: E402
+import atspi_support  # noqa: E402
+from atspi_support import check, pump, wait_for  # noqa: E402
 
-failures = 0
 events = []
 KINDS = ["focus:", "object:state-changed:focused", "object:property-change:accessible-value",
          "object:property-change:accessible-name", "window:activate", "window:deactivate"]
 
-
-def check(ok, what):
-    global failures
-    print(("ok: " if ok else "FAIL: ") + what, flush=True)
-    if not ok:
-        failures += 1
-
-
-def pump(seconds):
-    ctx = GLib.MainContext.default()
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        if not ctx.iteration(False):
-            time.sleep(0.01)
-
-
-def wait_for(predicate, seconds=5.0):
-    end = time.monotonic() + seconds
-    while True:
-        try:
-            if predicate():
-                return True
-        except GLib.Error:
-            pass
-        if time.monotonic() >= end:
-            return False
-        pump(0.1)
 
 
 def label_of(acc):
@@ -209,7 +183,7 @@ def main():
     got = step("the release")
     for kind in KINDS:
         pyatspi.Registry.deregisterEventListener(on_event, kind)
-    return 0 if failures == 0 else 1
+    return 0 if atspi_support.failures == 0 else 1
 
 
 if __name__ == "__main__":

@@ -28,12 +28,6 @@ cleanup() {
 trap cleanup EXIT
 start_xvfb "${MIRX_FIRST_DISPLAY:-140}"
 
-"${MIRX_ATSPI_LAUNCHER:-/usr/libexec/at-spi-bus-launcher}" --launch-immediately >launcher.log 2>&1 &
-launcher=$!
-for _ in $(seq 100); do
-  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
-    >/dev/null 2>&1 && break
-  sleep 0.1
-done
+start_atspi_bus || exit 1
 
 QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$@"

@@ -82,3 +82,23 @@ close_program() {
   fi
   echo "ok: $what closed with exit code 0"
 }
+
+# start_atspi_bus: starts the AT-SPI accessibility bus on the current D-Bus session (the
+# registry daemon starts on it when first asked for), sets launcher to its process id and
+# waits until the bus answers. The launcher writes to launcher.log in the current directory.
+# Prints a FAIL line and returns 1 when the bus did not start.
+start_atspi_bus() {
+  "${MIRX_ATSPI_LAUNCHER:-/usr/libexec/at-spi-bus-launcher}" --launch-immediately \
+    >launcher.log 2>&1 &
+  # shellcheck disable=SC2034  # the sourcing script stops the launcher by it
+  launcher=$!
+  local _
+  for _ in $(seq 100); do
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+      org.a11y.Bus.GetAddress >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  echo "FAIL: the accessibility bus did not start"
+  cat launcher.log
+  return 1
+}
