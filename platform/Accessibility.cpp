@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Accessibility queries over the control tree and the notifications that the backend hears.
+// The accessibility observer, the clock, the scheduler and the value announcer.
 #include <mirx/platform/Accessibility.h>
 
 #include <algorithm>
 #include <chrono>
-
-#include <mirx/platform/Controls.h>
 
 namespace mirx {
 
@@ -118,42 +116,6 @@ void TValueAnnouncer::send() {
   lastSent_ = AccessibleNow();
   NotifyAccessible(control_, acValue);
   if (sink_) sink_(context_);
-}
-
-// ---- the tree ----
-
-std::vector<TControl*> AccessibleChildren(const TWinControl& window) {
-  std::vector<TControl*> children;
-  const int count = window.ControlCount();
-  children.reserve(static_cast<size_t>(count));
-  for (const bool windowed : {false, true}) {
-    for (int i = 0; i < count; ++i) {
-      TControl* c = window.Controls(i);
-      if (c->windowed() == windowed && c->visible()) children.push_back(c);
-    }
-  }
-  return children;
-}
-
-TControl* AccessibleChildAt(const TWinControl& window, TPoint p) {
-  return window.ChildAtPos(p);
-}
-
-TControl* AccessibleLabelOf(const TControl& control) {
-  const TWinControl* parent = control.Parent();
-  if (!parent) return nullptr;
-  for (int i = 0; i < parent->ControlCount(); ++i) {
-    TControl* c = parent->Controls(i);
-    if (c != &control && c->accessibleLabelFor() == &control) return c;
-  }
-  return nullptr;
-}
-
-TRect AccessibleRect(const TControl& control) {
-  TRect r = control.ClientRect();
-  for (const TControl* c = &control; c->Parent(); c = c->Parent())
-    r = r.Offset(c->Left(), c->Top());
-  return r;
 }
 
 }  // namespace mirx

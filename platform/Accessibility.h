@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// What screen readers learn of controls: roles, names, values, states and the tree, as plain
-// queries, and the change notifications that a backend listens to.
+// What screen readers learn of controls: roles, values and states, the observer that hears
+// their changes (the backend's bridge), the clock, and the announcer that spaces a drag's value
+// changes. The controls answer the queries and walk the tree (Controls.h).
 #pragma once
 
 #include <cstdint>
@@ -9,12 +10,10 @@
 #include <vector>
 
 #include <mirx/PlatformExport.h>
-#include <mirx/platform/Types.h>
 
 namespace mirx {
 
 class TControl;
-class TWinControl;
 
 enum TAccessibleRole : uint8_t { arNone, arWindow, arLabel, arButton, arSlider };
 
@@ -140,18 +139,5 @@ class MIRX_PLATFORM_EXPORT TValueAnnouncer {
   Sink sink_ = nullptr;
   void* context_ = nullptr;
 };
-
-// The controls a screen reader finds in window, bottom of the stacking first: the windowless
-// ones in painting order, then the windowed ones (which lie above them) in theirs. Hidden
-// controls are left out.
-MIRX_PLATFORM_EXPORT std::vector<TControl*> AccessibleChildren(const TWinControl& window);
-// The topmost of AccessibleChildren(window) whose rectangle holds p (client coordinates).
-MIRX_PLATFORM_EXPORT TControl* AccessibleChildAt(const TWinControl& window, TPoint p);
-// The first label among control's siblings that names it (accessibleLabelFor), or none.
-MIRX_PLATFORM_EXPORT TControl* AccessibleLabelOf(const TControl& control);
-
-// The control's rectangle in the client coordinates of its top window. The backend adds the
-// window's place on the screen.
-MIRX_PLATFORM_EXPORT TRect AccessibleRect(const TControl& control);
 
 }  // namespace mirx

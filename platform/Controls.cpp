@@ -566,4 +566,40 @@ bool TWinControl::SelectNext(bool forward) {
   return Input().SelectNext(*this, forward);
 }
 
+// ---- the tree a screen reader sees ----
+
+std::vector<TControl*> AccessibleChildren(const TWinControl& window) {
+  std::vector<TControl*> children;
+  const int count = window.ControlCount();
+  children.reserve(static_cast<size_t>(count));
+  for (const bool windowed : {false, true}) {
+    for (int i = 0; i < count; ++i) {
+      TControl* c = window.Controls(i);
+      if (c->windowed() == windowed && c->visible()) children.push_back(c);
+    }
+  }
+  return children;
+}
+
+TControl* AccessibleChildAt(const TWinControl& window, TPoint p) {
+  return window.ChildAtPos(p);
+}
+
+TControl* AccessibleLabelOf(const TControl& control) {
+  const TWinControl* parent = control.Parent();
+  if (!parent) return nullptr;
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    TControl* c = parent->Controls(i);
+    if (c != &control && c->accessibleLabelFor() == &control) return c;
+  }
+  return nullptr;
+}
+
+TRect AccessibleRect(const TControl& control) {
+  TRect r = control.ClientRect();
+  for (const TControl* c = &control; c->Parent(); c = c->Parent())
+    r = r.Offset(c->Left(), c->Top());
+  return r;
+}
+
 }  // namespace mirx

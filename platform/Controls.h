@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Controls: bounds, parents and z-order, painting and messages. Pointer input enters through
-// the windows and is routed by the input core (Input.h).
+// Controls: bounds, parents and z-order, painting and messages, and what screen readers find
+// of the tree. Pointer input enters through the windows and is routed by the input core
+// (Input.h).
 #pragma once
 
 #include <cstdint>
@@ -345,5 +346,18 @@ class MIRX_PLATFORM_EXPORT TWinControl : public TControl {
   std::unordered_set<const TControl*> leftWhilePainting_;
   std::unordered_set<const TControl*> freedWhilePainting_;
 };
+
+// ---- the tree a screen reader sees (platform/Accessibility.h) ----
+// The controls a screen reader finds in window, bottom of the stacking first: the windowless
+// ones in painting order, then the windowed ones (which lie above them) in theirs. Hidden
+// controls are left out.
+MIRX_PLATFORM_EXPORT std::vector<TControl*> AccessibleChildren(const TWinControl& window);
+// The topmost of AccessibleChildren(window) whose rectangle holds p (client coordinates).
+MIRX_PLATFORM_EXPORT TControl* AccessibleChildAt(const TWinControl& window, TPoint p);
+// The first label among control's siblings that names it (accessibleLabelFor), or none.
+MIRX_PLATFORM_EXPORT TControl* AccessibleLabelOf(const TControl& control);
+// The control's rectangle in the client coordinates of its top window. The backend adds the
+// window's place on the screen.
+MIRX_PLATFORM_EXPORT TRect AccessibleRect(const TControl& control);
 
 }  // namespace mirx
