@@ -44,7 +44,7 @@ void TMirxRotationBtn::setOrientation(Torientation v) {
   }
   const bool turned = v != orientation_;
   orientation_ = v;
-  if (turned) NotifyAccessible(*this, acState);
+  if (turned) AnnounceChange(*this, ccState);
   Redraw();
 }
 

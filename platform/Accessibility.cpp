@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: MIT
-// The accessibility observer, the clock, the scheduler and the value announcer.
+// The accessibility observer and its place on the stream of control changes, the clock, the
+// scheduler and the value announcer.
 #include <mirx/platform/Accessibility.h>
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
+
+#include <mirx/platform/ControlChanges.h>
 
 namespace mirx {
 
@@ -16,11 +20,62 @@ int64_t steadyMilliseconds() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
+
+// What the observer is told of a change on the stream; the changes that only the input core
+// acts on tell it nothing.
+std::optional<TAccessibleChange> accessibleChangeOf(TControlChange change) {
+  switch (change) {
+    case ccValue:
+      return acValue;
+    case ccName:
+      return acName;
+    case ccShown:
+      return acShown;
+    case ccHidden:
+      return acHidden;
+    case ccEnabled:
+      return acEnabled;
+    case ccDisabled:
+      return acDisabled;
+    case ccBounds:
+      return acBounds;
+    case ccState:
+      return acState;
+    case ccAdded:
+      return acAdded;
+    case ccRemoved:
+      return acRemoved;
+    case ccDestroyed:
+      return acDestroyed;
+    case ccTabStop:
+    case ccParentLeft:
+    case ccFreed:
+      break;
+  }
+  return std::nullopt;
+}
+
+// The accessibility layer's place on the stream: it hands the changes on to the observer.
+class ObserverListener final : public TControlListener {
+ public:
+  bool controlChanged(TControl& control, TControlChange change, const TWinControl*) override {
+    if (const std::optional<TAccessibleChange> a = accessibleChangeOf(change))
+      NotifyAccessible(control, *a);
+    return true;
+  }
+};
+
+TControlListener* observerListener() {
+  // Never destroyed: controls freed while static objects go still announce their end.
+  static ObserverListener* const listener = new ObserverListener;
+  return listener;
+}
 }  // namespace
 
 TAccessibilityObserver* SetAccessibilityObserver(TAccessibilityObserver* o) {
   TAccessibilityObserver* previous = gObserver;
   gObserver = o;
+  SetControlListener(lpAccessibility, o ? observerListener() : nullptr);
   return previous;
 }
 
@@ -51,7 +106,7 @@ int64_t AccessibleNow() {
 }
 
 void ResetAccessibility() {
-  gObserver = nullptr;
+  SetAccessibilityObserver(nullptr);
   gClock = nullptr;
 }
 
@@ -114,7 +169,7 @@ void TValueAnnouncer::send() {
   pending_ = false;
   unschedule();
   lastSent_ = AccessibleNow();
-  NotifyAccessible(control_, acValue);
+  AnnounceChange(control_, ccValue);
   if (sink_) sink_(context_);
 }
 

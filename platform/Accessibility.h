@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // What screen readers learn of controls: roles, values and states, the observer that hears
 // their changes (the backend's bridge), the clock, and the announcer that spaces a drag's value
-// changes. The controls answer the queries and walk the tree (Controls.h).
+// changes. The controls answer the queries (Controls.h); their changes reach the observer
+// through the stream of control changes (ControlChanges.h).
 #pragma once
 
 #include <cstdint>
@@ -52,15 +53,18 @@ enum TAccessibleChange : uint8_t {
   acDestroyed,  // the control is being freed: only its address may be used
 };
 
-// The listener of accessibility changes, normally the backend's bridge. One at a time.
+// The listener of accessibility changes, normally the backend's bridge. One at a time. It
+// hears the controls' changes second, after the input core has heard them, and the focus
+// changes from the input core (acFocus, acBlur).
 class MIRX_PLATFORM_EXPORT TAccessibilityObserver {
  public:
   virtual ~TAccessibilityObserver() = default;
   virtual void accessibleChanged(TControl& control, TAccessibleChange change) = 0;
 };
 
-// Installs o (none: nobody listens) and returns the one it replaces. With no observer the
-// notifications cost one test each.
+// Installs o (none: nobody listens) and returns the one it replaces. While an observer listens
+// the accessibility layer has its place on the stream of control changes; with none it has
+// none, and the stream costs one test for it.
 MIRX_PLATFORM_EXPORT TAccessibilityObserver* SetAccessibilityObserver(TAccessibilityObserver* o);
 MIRX_PLATFORM_EXPORT TAccessibilityObserver* AccessibilityObserver();
 // Passes the change on to the observer, if there is one.
@@ -101,8 +105,9 @@ MIRX_PLATFORM_EXPORT TAccessibleScheduler* AccessibleScheduler();
 // AccessibleValueInterval old; a held change goes out with the next one that may, when its
 // spacing has passed (through the scheduler, while the gesture pauses), or when the gesture
 // ends, whichever comes first. A gesture's last value is therefore always announced, and no
-// value is announced twice. An announcement goes to the observer (acValue) and then to the
-// sink. A call is scheduled only while a change is held.
+// value is announced twice. An announcement goes out on the stream of control changes
+// (ccValue, which the observer hears as acValue) and then to the sink. A call is scheduled only
+// while a change is held.
 class MIRX_PLATFORM_EXPORT TValueAnnouncer {
  public:
   explicit TValueAnnouncer(TControl& control) : control_(control) {}

@@ -5,12 +5,13 @@
 #include <climits>
 #include <cmath>
 
-#include <mirx/platform/Input.h>
 #include <mirx/platform/Limits.h>
 
 namespace mirx {
 
 namespace {
+TControlInput* gInput = nullptr;
+
 // The most rectangles an invalid region keeps apart; beyond them it becomes the one
 // rectangle around all, so that marking many scattered places costs no more than a few.
 constexpr size_t kMaxRegionParts = 64;
@@ -57,6 +58,12 @@ TSize fractionOf(double scale) {
 }
 }  // namespace
 
+TControlInput* SetControlInput(TControlInput* i) {
+  TControlInput* const previous = gInput;
+  gInput = i;
+  return previous;
+}
+
 // ---- TControl ----
 
 TControl::TControl(TComponent* owner) : TComponent(owner) {
@@ -76,13 +83,13 @@ TControl::~TControl() {
 void TControl::leaveForGood() {
   if (gone_) return;
   gone_ = true;
-  Input().ControlFreed(this);
+  AnnounceChange(*this, ccFreed);
   if (parent_) {
     Invalidate();
     parent_->removeControl(this, true);
     parent_ = nullptr;
   }
-  NotifyAccessible(*this, acDestroyed);
+  AnnounceChange(*this, ccDestroyed);
 }
 
 void TControl::setParent(TWinControl* parent) {
@@ -96,7 +103,7 @@ void TControl::setParent(TWinControl* parent) {
     parent_->removeControl(this);
   }
   parent_ = parent;
-  if (old) Input().CheckFocus(old);
+  if (old) AnnounceChange(*this, ccParentLeft, old);
   if (parent_) {
     if (!old) {
       // A first parent: after the tab-order members already there.
@@ -125,7 +132,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   height_ = height;
   Invalidate();
   boundsChanged();
-  NotifyAccessible(*this, acBounds);
+  AnnounceChange(*this, ccBounds);
 }
 
 bool TControl::showing() const {
@@ -159,8 +166,7 @@ void TControl::setVisible(bool v) {
   visible_ = v;
   Invalidate();
   visibleChanged();
-  NotifyAccessible(*this, v ? acShown : acHidden);
-  if (!v) Input().CheckFocus();
+  AnnounceChange(*this, v ? ccShown : ccHidden);
 }
 
 void TControl::setEnabled(bool v) {
@@ -168,8 +174,7 @@ void TControl::setEnabled(bool v) {
   enabled_ = v;
   Invalidate();
   enabledChanged();
-  NotifyAccessible(*this, v ? acEnabled : acDisabled);
-  if (!v) Input().CheckFocus();
+  AnnounceChange(*this, v ? ccEnabled : ccDisabled);
 }
 
 void TControl::setCursor(TCursor c) {
@@ -193,13 +198,13 @@ void TControl::setCaption(const std::string& c) {
   if (c == caption_) return;
   caption_ = c;
   captionChanged();
-  NotifyAccessible(*this, acName);
+  AnnounceChange(*this, ccName);
 }
 
 void TControl::setHint(const std::string& h) {
   if (h == hint_) return;
   hint_ = h;
-  NotifyAccessible(*this, acName);
+  AnnounceChange(*this, ccName);
 }
 
 void TControl::setColor(TColor c) {
@@ -238,7 +243,7 @@ void TControl::setTabStop(bool v) {
     if (member != inTabCount_) parent_->tabMembers_ += member ? 1 : -1;
     inTabCount_ = member;
   }
-  Input().CheckFocus();
+  AnnounceChange(*this, ccTabStop);
 }
 
 void TControl::setTabOrder(int v) {
@@ -251,11 +256,11 @@ bool TControl::CanFocus() const {
 }
 
 bool TControl::Focused() const {
-  return Input().FocusedControl() == this;
+  return gInput && gInput->focusedControl() == this;
 }
 
 void TControl::SetFocus() {
-  Input().SetFocus(this);
+  if (gInput) gInput->setFocus(*this);
 }
 
 bool TControl::DialogChar(TKey, TShiftState) {
@@ -396,13 +401,13 @@ void TWinControl::insertControl(TControl* c) {
   // A child that left during the paint and comes back is painted in its old turn; a new
   // control that took the place of a freed one waits for the next paint.
   if (paintDepth_ > 0 && !freedWhilePainting_.count(c)) leftWhilePainting_.erase(c);
-  NotifyAccessible(*c, acAdded);
+  AnnounceChange(*c, ccAdded);
 }
 
 void TWinControl::removeControl(TControl* c, bool freed) {
   const auto it = findFromBothEnds(controls_, c);
   if (it == controls_.end()) return;
-  NotifyAccessible(*c, acRemoved);
+  AnnounceChange(*c, ccRemoved);
   controls_.erase(it);
   tabMembers_ -= c->inTabCount_;
   c->inTabCount_ = false;
@@ -535,35 +540,31 @@ TPoint TWinControl::toControl(const TControl* c, int x, int y) const {
 }
 
 void TWinControl::MouseDownAt(TMouseButton button, TShiftState shift, int x, int y) {
-  Input().MouseDown(*this, button, shift, x, y);
+  if (gInput) gInput->mouseDown(*this, button, shift, x, y);
 }
 
 void TWinControl::MouseMoveAt(TShiftState shift, int x, int y) {
-  Input().MouseMove(*this, shift, x, y);
+  if (gInput) gInput->mouseMove(*this, shift, x, y);
 }
 
 void TWinControl::MouseUpAt(TMouseButton button, TShiftState shift, int x, int y) {
-  Input().MouseUp(*this, button, shift, x, y);
+  if (gInput) gInput->mouseUp(*this, button, shift, x, y);
 }
 
 void TWinControl::CancelMode() {
-  Input().CancelMode(*this);
-}
-
-TControl* TWinControl::cursorControlAt(std::optional<TPoint> p) {
-  return Input().CursorControlAt(*this, p);
+  if (gInput) gInput->cancelMode(*this);
 }
 
 bool TWinControl::KeyDownAt(TKey key, TShiftState shift, bool autoRepeat) {
-  return Input().KeyDown(*this, key, shift, autoRepeat);
+  return gInput && gInput->keyDown(*this, key, shift, autoRepeat);
 }
 
 bool TWinControl::MouseWheelAt(TShiftState shift, const TWheelDelta& delta, int x, int y) {
-  return Input().MouseWheel(*this, shift, delta, x, y);
+  return gInput && gInput->mouseWheel(*this, shift, delta, x, y);
 }
 
 bool TWinControl::SelectNext(bool forward) {
-  return Input().SelectNext(*this, forward);
+  return gInput && gInput->selectNext(*this, forward);
 }
 
 // ---- the tree a screen reader sees ----

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Controls: bounds, parents and z-order, painting and messages, and what screen readers find
-// of the tree. Pointer input enters through the windows and is routed by the input core
-// (Input.h).
+// of the tree. Controls announce their changes on the stream of control changes
+// (ControlChanges.h); input is routed, and the keyboard focus kept, by the input core (Input.h),
+// which a window's input entries and a control's focus members hand on to (TControlInput).
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <mirx/PlatformExport.h>
 #include <mirx/platform/Accessibility.h>
 #include <mirx/platform/Classes.h>
+#include <mirx/platform/ControlChanges.h>
 #include <mirx/platform/Graphics.h>
 #include <mirx/platform/InputTypes.h>
 #include <mirx/platform/Types.h>
@@ -33,7 +35,34 @@ inline constexpr uint32_t CM_BASE = 0xB000;
 inline constexpr uint32_t CM_MOUSEENTER = CM_BASE + 19;
 inline constexpr uint32_t CM_MOUSELEAVE = CM_BASE + 20;
 
+class TControl;
 class TWinControl;
+
+// Where a window's input entries and a control's focus members hand on to: the layer above the
+// controls that routes input and keeps the keyboard focus. The input core (Input.h) puts itself
+// here as the program starts; while nothing is here, input reaches no control and no control
+// has the focus.
+class MIRX_PLATFORM_EXPORT TControlInput {
+ public:
+  virtual TControl* focusedControl() const = 0;
+  virtual void setFocus(TControl& c) = 0;
+  virtual void mouseDown(TWinControl& window, TMouseButton button, TShiftState shift, int x,
+                         int y) = 0;
+  virtual void mouseMove(TWinControl& window, TShiftState shift, int x, int y) = 0;
+  virtual void mouseUp(TWinControl& window, TMouseButton button, TShiftState shift, int x,
+                       int y) = 0;
+  virtual void cancelMode(TWinControl& window) = 0;
+  virtual bool keyDown(TWinControl& window, TKey key, TShiftState shift, bool autoRepeat) = 0;
+  virtual bool mouseWheel(TWinControl& window, TShiftState shift, const TWheelDelta& delta, int x,
+                          int y) = 0;
+  virtual bool selectNext(TWinControl& window, bool forward) = 0;
+
+ protected:
+  ~TControlInput() = default;
+};
+
+// Puts i in place (none: nothing is there) and returns the one it replaces.
+MIRX_PLATFORM_EXPORT TControlInput* SetControlInput(TControlInput* i);
 
 class MIRX_PLATFORM_EXPORT TControl : public TComponent {
  public:
@@ -116,9 +145,10 @@ class MIRX_PLATFORM_EXPORT TControl : public TComponent {
   TWinControl* topWindow();
   const TWinControl* topWindow() const;
 
-  // Keyboard focus. A control can take it while TabStop is set and it is showing, enabled
-  // and inside a window (push buttons are always tab stops). Clearing TabStop, hiding,
-  // disabling or unparenting the focused control moves the focus on along the tab order.
+  // Keyboard focus, which the input core keeps (Input.h). A control can take it while TabStop
+  // is set and it is showing, enabled and inside a window (push buttons are always tab stops).
+  // Clearing TabStop, hiding, disabling or unparenting the focused control moves the focus on
+  // along the tab order.
   bool TabStop() const { return tabStop_; }
   void setTabStop(bool v);
   // Position in the tab order of the window's children, lowest first; a control gets one
@@ -173,11 +203,11 @@ class MIRX_PLATFORM_EXPORT TControl : public TComponent {
   virtual void focusChanged() {}
   // Puts the window system's keyboard focus where this control's keys arrive.
   virtual void takeFocus(TFocusReason reason);
-  // Takes the control out of the input core and off its parent, telling screen readers of the
-  // removal and the end of the control, once. Destructors call it before their class's part
-  // goes, while the control still answers as what it is (windowed or not, its role): a push
-  // button first thing, TWinControl and TGraphicControl for the classes below them, ~TControl
-  // for a control that is neither.
+  // Announces that the control is freed (the input core forgets it), takes it off its parent
+  // (announcing the removal) and announces its end, once. Destructors call it before their
+  // class's part goes, while the control still answers as what it is (windowed or not, its
+  // role): a push button first thing, TWinControl and TGraphicControl for the classes below
+  // them, ~TControl for a control that is neither.
   void leaveForGood();
 
  private:
@@ -293,16 +323,14 @@ class MIRX_PLATFORM_EXPORT TWinControl : public TControl {
   // children lie above the windowless ones.
   TControl* ChildAtPos(TPoint p) const;
 
-  // The window's entries for pointer input, in client coordinates; the input core (Input())
-  // routes them.
+  // The window's entries for pointer input, in client coordinates, handed on to the input core
+  // (Input().MouseDown and the others), which routes them.
   void MouseDownAt(TMouseButton button, TShiftState shift, int x, int y);
   void MouseMoveAt(TShiftState shift, int x, int y);
   void MouseUpAt(TMouseButton button, TShiftState shift, int x, int y);
   void CancelMode();
-  // The control whose cursor is shown at p (client coordinates), or none outside.
-  TControl* cursorControlAt(std::optional<TPoint> p);
   // The window's entries for keys, the mouse wheel (at x, y in client coordinates) and Tab
-  // or Shift+Tab; true when the input core used the event.
+  // or Shift+Tab, handed on to the input core; true when it used the event.
   bool KeyDownAt(TKey key, TShiftState shift, bool autoRepeat);
   bool MouseWheelAt(TShiftState shift, const TWheelDelta& delta, int x, int y);
   bool SelectNext(bool forward);

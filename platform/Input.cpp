@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The input core: routing, capture, cancel mode and the enter/leave check.
+// The input core: routing, capture, cancel mode, the enter/leave check, the focus, and what it
+// hears of the controls' changes.
 #include <mirx/platform/Input.h>
 
 #include <algorithm>
@@ -11,6 +12,31 @@ TInput& Input() {
   // Never destroyed: controls freed while static objects go still leave it.
   static TInput* input = new TInput;
   return *input;
+}
+
+TInput::TInput() {
+  SetControlListener(lpInput, this);
+  SetControlInput(this);
+}
+
+bool TInput::controlChanged(TControl& c, TControlChange change, const TWinControl* formerParent) {
+  switch (change) {
+    case ccFreed:
+      ControlFreed(&c);
+      return true;
+    case ccHidden:
+    case ccDisabled:
+    case ccTabStop:
+    case ccParentLeft: {
+      if (!focused_) return true;
+      // Moving the focus on runs focus handlers, which may free the control.
+      TFreeWatch watch(c);
+      CheckFocus(change == ccParentLeft ? formerParent : nullptr);
+      return !watch.freed();
+    }
+    default:
+      return true;
+  }
 }
 
 void TInput::Reset() {

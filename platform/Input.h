@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The input core: pointer routing, capture, cancel mode, the enter/leave check, the keyboard
 // focus with its tab order, and key and mouse-wheel routing, over the one process-wide input
-// state they share.
+// state they share. It hears the controls' changes first on the stream of control changes,
+// and takes what a window's input entries and a control's focus members hand on.
 #pragma once
 
 #include <optional>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include <mirx/PlatformExport.h>
+#include <mirx/platform/ControlChanges.h>
 #include <mirx/platform/Controls.h>
 #include <mirx/platform/Types.h>
 
@@ -21,11 +23,14 @@ namespace mirx {
 //   - the control the pointer was last found over by CheckMouseEnterLeave;
 //   - the last pointer place: the window of the last pointer event and the point in it;
 //   - the control with the keyboard focus, and the focused control of each window.
-// A control leaves every part of it when freed. Tests start clean with Input().Reset().
+// It is the first listener of the stream of control changes from the start of the program (the
+// start object of Mirx::platform makes it): a control leaves every part of it when freed, and a
+// focused control that is hidden, disabled, unparented or no longer a tab stop passes the focus
+// on. Tests start clean with Input().Reset().
 //
 // The backend calls in with raw events in a window's client coordinates and mirrors what
 // comes out (the cursor); the decisions are all made here.
-class MIRX_PLATFORM_EXPORT TInput {
+class MIRX_PLATFORM_EXPORT TInput final : private TControlListener, private TControlInput {
  public:
   TControl* CaptureControl() const { return capture_; }
   TControl* MouseControl() const { return mouse_; }
@@ -116,6 +121,39 @@ class MIRX_PLATFORM_EXPORT TInput {
   void ControlFreed(TControl* c);
 
  private:
+  friend TInput& Input();
+  // Takes its place on the stream of control changes and behind the controls' entries.
+  TInput();
+  TInput(const TInput&) = delete;
+  TInput& operator=(const TInput&) = delete;
+
+  // The stream of control changes.
+  bool controlChanged(TControl& c, TControlChange change, const TWinControl* formerParent) override;
+  // What the controls hand on.
+  TControl* focusedControl() const override { return focused_; }
+  void setFocus(TControl& c) override { SetFocus(&c); }
+  void mouseDown(TWinControl& window, TMouseButton button, TShiftState shift, int x,
+                 int y) override {
+    MouseDown(window, button, shift, x, y);
+  }
+  void mouseMove(TWinControl& window, TShiftState shift, int x, int y) override {
+    MouseMove(window, shift, x, y);
+  }
+  void mouseUp(TWinControl& window, TMouseButton button, TShiftState shift, int x, int y) override {
+    MouseUp(window, button, shift, x, y);
+  }
+  void cancelMode(TWinControl& window) override { CancelMode(window); }
+  bool keyDown(TWinControl& window, TKey key, TShiftState shift, bool autoRepeat) override {
+    return KeyDown(window, key, shift, autoRepeat);
+  }
+  bool mouseWheel(TWinControl& window, TShiftState shift, const TWheelDelta& delta, int x,
+                  int y) override {
+    return MouseWheel(window, shift, delta, x, y);
+  }
+  bool selectNext(TWinControl& window, bool forward) override {
+    return SelectNext(window, forward);
+  }
+
   // Where pointer input at (x, y) goes.
   TControl* pointerTarget(TWinControl& window, int x, int y) const;
   void notePointer(TWinControl& window, int x, int y);

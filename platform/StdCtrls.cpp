@@ -48,14 +48,14 @@ void TLabel::Notification(TComponent* component, TOperation operation) {
 }
 
 void TLabel::tellNameOf(TControl* c) {
-  if (c && c->Hint().empty()) NotifyAccessible(*c, acName);
+  if (c && c->Hint().empty()) AnnounceChange(*c, ccName);
 }
 
 void TLabel::setShowAccelChar(bool v) {
   if (v == showAccelChar_) return;
   showAccelChar_ = v;
   captionChanged();
-  NotifyAccessible(*this, acName);
+  AnnounceChange(*this, ccName);
 }
 
 std::string TLabel::DisplayText() const {

@@ -102,7 +102,7 @@ class FormWidget final : public QWidget {
 
   void showCursorAt(std::optional<TPoint> p) {
     if (!form_) return;
-    TControl* c = form_->cursorControlAt(p);
+    TControl* c = Input().CursorControlAt(*form_, p);
     const Qt::CursorShape shape = cursorShape(c ? c->Cursor() : crDefault);
     if (cursor().shape() != shape) setCursor(shape);
   }
@@ -137,7 +137,7 @@ class FormWidget final : public QWidget {
 
   void mouseMoveEvent(QMouseEvent* e) override {
     const QPoint p = pointOf(*e);
-    withForm([&](TForm& form) { form.MouseMoveAt(shiftState(*e), p.x(), p.y()); });
+    withForm([&](TForm& form) { Input().MouseMove(form, shiftState(*e), p.x(), p.y()); });
     withForm([&](TForm&) { showCursorAt(TPoint{p.x(), p.y()}); });
   }
 
@@ -145,13 +145,13 @@ class FormWidget final : public QWidget {
     const std::optional<TMouseButton> b = mouseButton(e->button());
     if (!b) return;
     const QPoint p = pointOf(*e);
-    withForm([&](TForm& form) { form.MouseUpAt(*b, shiftState(*e), p.x(), p.y()); });
+    withForm([&](TForm& form) { Input().MouseUp(form, *b, shiftState(*e), p.x(), p.y()); });
     withForm([&](TForm&) { showCursorAt(TPoint{p.x(), p.y()}); });
   }
 
   bool event(QEvent* e) override {
     if (e->type() == QEvent::WindowDeactivate) {
-      withForm([](TForm& form) { form.CancelMode(); });
+      withForm([](TForm& form) { Input().CancelMode(form); });
     } else if (e->type() == QEvent::WindowActivate) {
       // The window's own focused control takes the focus again.
       withForm([](TForm& form) { Input().WindowActivated(form); });
@@ -179,7 +179,7 @@ class FormWidget final : public QWidget {
     const QPoint p = pointOf(*e);
     bool used = false;
     withForm([&](TForm& form) {
-      used = form.MouseWheelAt(shiftState(e->modifiers()), wheelDelta(*e), p.x(), p.y());
+      used = Input().MouseWheel(form, shiftState(e->modifiers()), wheelDelta(*e), p.x(), p.y());
     });
     if (!used) e->ignore();
   }
@@ -187,7 +187,7 @@ class FormWidget final : public QWidget {
   // Tab and Shift+Tab, from the window or any of its buttons: the layer's tab order decides.
   bool focusNextPrevChild(bool next) override {
     bool moved = false;
-    withForm([&](TForm& form) { moved = form.SelectNext(next); });
+    withForm([&](TForm& form) { moved = Input().SelectNext(form, next); });
     return moved || QWidget::focusNextPrevChild(next);
   }
 
@@ -225,7 +225,7 @@ class FormWidget final : public QWidget {
     if (key == 0 || key == VK_TAB) return false;
     bool used = false;
     withForm([&](TForm& form) {
-      used = form.KeyDownAt(key, shiftState(e.modifiers()), e.isAutoRepeat());
+      used = Input().KeyDown(form, key, shiftState(e.modifiers()), e.isAutoRepeat());
     });
     return used;
   }
@@ -234,7 +234,8 @@ class FormWidget final : public QWidget {
     const std::optional<TMouseButton> b = mouseButton(e.button());
     if (!b) return;
     const QPoint p = pointOf(e);
-    withForm([&](TForm& form) { form.MouseDownAt(*b, shiftState(e) | extra, p.x(), p.y()); });
+    withForm(
+        [&](TForm& form) { Input().MouseDown(form, *b, shiftState(e) | extra, p.x(), p.y()); });
     withForm([&](TForm&) { showCursorAt(TPoint{p.x(), p.y()}); });
   }
 

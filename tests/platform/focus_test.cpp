@@ -160,6 +160,87 @@ TEST_F(FocusTest, FocusLeavesControlsThatCanNoLongerHaveIt) {
   delete a;
 }
 
+// The input core hears a control's change before screen readers do: by the time the observer
+// is told that the focused control was hidden, disabled or unparented, the focus has moved on
+// and the observer has heard of that move.
+TEST_F(FocusTest, TheFocusMovesOnBeforeScreenReadersHearOfTheChange) {
+  struct Case {
+    const char* what;
+    void (*change)(TControl&);
+    Names heard;
+  };
+  const Case cases[] = {
+      {"hidden",
+       [](TControl& c) { c.setVisible(false); },
+       {"a blur", "b focus", "a hidden (focus on b)"}},
+      {"disabled",
+       [](TControl& c) { c.setEnabled(false); },
+       {"a blur", "b focus", "a disabled (focus on b)"}},
+      {"no longer a tab stop", [](TControl& c) { c.setTabStop(false); }, {"a blur", "b focus"}},
+      // The removal goes out while the control is still on the list; the focus moves once the
+      // control has left it.
+      {"unparented",
+       [](TControl& c) { c.setParent(nullptr); },
+       {"a removed (focus on a)", "a blur", "b focus"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Spot* a = add<Spot>("a", Bounds(0, 0, 50, 20));
+    Spot* b = add<Spot>("b", Bounds(0, 30, 50, 20));
+    struct Heard : TAccessibilityObserver {
+      Names seen;
+      void accessibleChanged(TControl& c, TAccessibleChange change) override {
+        const TControl* f = Input().FocusedControl();
+        const std::string focus = " (focus on " + (f ? f->Name() : "none") + ")";
+        if (change == acFocus) seen.push_back(c.Name() + " focus");
+        if (change == acBlur) seen.push_back(c.Name() + " blur");
+        if (change == acHidden) seen.push_back(c.Name() + " hidden" + focus);
+        if (change == acDisabled) seen.push_back(c.Name() + " disabled" + focus);
+        if (change == acRemoved) seen.push_back(c.Name() + " removed" + focus);
+      }
+    } heard;
+    a->SetFocus();
+    TAccessibilityObserver* const before = SetAccessibilityObserver(&heard);
+    k.change(*a);
+    SetAccessibilityObserver(before);
+    EXPECT_EQ(heard.seen, k.heard);
+    EXPECT_EQ(focusedName(), "b");
+    delete a;
+    delete b;
+  }
+}
+
+// A focused control whose focus handler frees it when it loses the focus, hidden: the input
+// core moves the focus on first, the control goes, and screen readers hear of its removal and
+// its end, and nothing of it after that.
+TEST_F(FocusTest, AControlFreedByItsFocusHandlerWhenHiddenIsHeardOfNoMore) {
+  struct Leaving : Spot {
+    using Spot::Spot;
+    void focusChanged() override {
+      if (!Focused()) delete this;
+    }
+  };
+  auto* a = add<Leaving>("a", Bounds(0, 0, 50, 20));
+  add<Spot>("b", Bounds(0, 30, 50, 20));
+  struct Heard : TAccessibilityObserver {
+    Names seen;
+    void accessibleChanged(TControl& c, TAccessibleChange change) override {
+      static const char* const kNames[] = {"value",    "name",    "shown",    "hidden", "enabled",
+                                           "disabled", "bounds",  "state",    "focus",  "blur",
+                                           "added",    "removed", "destroyed"};
+      seen.push_back((change == acDestroyed ? std::string("?") : c.Name()) + " " +
+                     kNames[static_cast<int>(change)]);
+    }
+  } heard;
+  a->SetFocus();
+  TAccessibilityObserver* const before = SetAccessibilityObserver(&heard);
+  a->setVisible(false);
+  SetAccessibilityObserver(before);
+  EXPECT_EQ(heard.seen, (Names{"a removed", "? destroyed", "b focus"}));
+  EXPECT_EQ(focusedName(), "b");
+  EXPECT_EQ(window.ControlCount(), 1);
+}
+
 TEST_F(FocusTest, LeftClickFocusesAWindowlessTabStopAndTheWindowTakesTheSystemFocus) {
   Spot* s = add<Spot>("s", Bounds(10, 10, 50, 20));
   Spot* off = add<Spot>("off", Bounds(10, 40, 50, 20), false);
