@@ -133,11 +133,14 @@ const TWheelPainter::ArcTable& TWheelPainter::arcTable(int length, const TNotchR
   return a;
 }
 
-bool TWheelPainter::paint(TBitmap& b, const TWheelLook& look, TCanvasRows screen) {
+bool TWheelPainter::composes(TBitmap& b, const TWheelLook& look) {
   const TPen& pen = b.Canvas().Pen();
   const int a = look.border;
-  if (pen.Mode() == pmCopy && pen.Style() == psSolid && 2 * a < b.Width() && 2 * a < b.Height())
-    return compose(b, look, screen);
+  return pen.Mode() == pmCopy && pen.Style() == psSolid && 2 * a < b.Width() && 2 * a < b.Height();
+}
+
+bool TWheelPainter::paint(TBitmap& b, const TWheelLook& look, TCanvasRows screen) {
+  if (composes(b, look)) return compose(b, look, screen);
   const TNotchRule n = TNotchRule::of(look);
   if (n.modulus == 0) {
     drawSteps(b, look, [](int) { return false; });
@@ -215,16 +218,27 @@ struct RowTargets {
   size_t bitmapStride;
   uint32_t* screen;
   size_t screenStride;
+  uint32_t* shown;  // where the screen's window shows it, when it takes the rows so
+  size_t shownStride;
   size_t width;  // pixels of one row
 
   // Rows up to this many pixels are copied here; longer ones by the library's memcpy.
   static constexpr size_t kShortRow = 32;
   using Quad = uint32_t __attribute__((vector_size(16)));
 
-  template <bool kScreen>
+  template <bool kScreen, bool kShown = false>
   void put(int y, const uint32_t* source) const {
     uint32_t* b = bitmap + static_cast<size_t>(y) * bitmapStride;
     uint32_t* s = kScreen ? screen + static_cast<size_t>(y) * screenStride : nullptr;
+    if constexpr (kShown) {
+      // A row the screen already holds is shown already: only the bitmap takes it.
+      const size_t bytes = width * sizeof(uint32_t);
+      std::memcpy(b, source, bytes);
+      if (std::memcmp(s, source, bytes) == 0) return;
+      std::memcpy(s, source, bytes);
+      std::memcpy(shown + static_cast<size_t>(y) * shownStride, source, bytes);
+      return;
+    }
     if (width > kShortRow) {
       std::memcpy(b, source, width * sizeof(uint32_t));
       if constexpr (kScreen) std::memcpy(s, source, width * sizeof(uint32_t));
@@ -253,26 +267,26 @@ struct RowTargets {
 // Rows from .. to - 1 of a vertical wheel, each copied from its plain inner row plain(y), or
 // from the notched one `toNotched` pixels after it where notched(y) holds; the source is
 // picked by arithmetic, not by a branch. Returns the last notched row, or -1.
-template <bool kScreen, class Plain, class Notched>
+template <bool kScreen, bool kShown, class Plain, class Notched>
 int copyInnerRows(const RowTargets& t, const Plain& plain, size_t toNotched, int from, int to,
                   const Notched& notched) {
   int last = -1;
   for (int y = from; y < to; ++y) {
     const bool n = notched(y);
-    t.put<kScreen>(y, plain(y) + (toNotched & (size_t{0} - size_t{n})));
+    t.put<kScreen, kShown>(y, plain(y) + (toNotched & (size_t{0} - size_t{n})));
     last = n ? y : last;
   }
   return last;
 }
 
-template <bool kScreen, class Plain>
+template <bool kScreen, bool kShown, class Plain>
 int copyInnerRows(const RowTargets& t, const Plain& plain, size_t toNotched, int from, int to,
                   const TNotchRule& n, const std::vector<int16_t>& arcs,
                   const std::vector<int32_t>& mods) {
   if (n.modulus == 0)
-    return copyInnerRows<kScreen>(t, plain, toNotched, from, to, [](int) { return false; });
+    return copyInnerRows<kScreen, kShown>(t, plain, toNotched, from, to, [](int) { return false; });
   if (n.shiftMod < 0) {
-    return copyInnerRows<kScreen>(t, plain, toNotched, from, to, [&](int y) {
+    return copyInnerRows<kScreen, kShown>(t, plain, toNotched, from, to, [&](int y) {
       return (int64_t{arcs[static_cast<size_t>(y)]} * n.den + n.shift) % n.modulus < n.limit;
     });
   }
@@ -281,7 +295,7 @@ int copyInnerRows(const RowTargets& t, const Plain& plain, size_t toNotched, int
   const int32_t shiftMod = n.shiftMod;
   const int32_t limit = static_cast<int32_t>(std::min<int64_t>(n.limit, INT32_MAX));
   const int32_t* m = mods.data();
-  return copyInnerRows<kScreen>(t, plain, toNotched, from, to, [=](int y) {
+  return copyInnerRows<kScreen, kShown>(t, plain, toNotched, from, to, [=](int y) {
     int32_t phase = m[y] + shiftMod;
     phase -= phase >= modulus ? modulus : 0;
     return phase < limit;
@@ -316,31 +330,37 @@ bool TWheelPainter::compose(TBitmap& b, const TWheelLook& look, TCanvasRows scre
   static const std::vector<int32_t> kNoMods;
   const ArcTable* arcs = n.modulus > 0 ? &arcTable(H, n) : nullptr;
   const TBitmap& rows = frame.rows;
-  const RowTargets t{b.ScanLine(0), static_cast<size_t>(b.Stride()), screen.bits, screen.stride,
+  const RowTargets t{b.ScanLine(0),         static_cast<size_t>(b.Stride()),
+                     screen.bits,           screen.stride,
+                     screen.shown.bits,     screen.shown.stride,
                      static_cast<size_t>(W)};
   const size_t toNotched = static_cast<size_t>(rows.Stride());
   const auto& arcList = arcs ? arcs->arcs : kNoArcs;
   const auto& modList = arcs ? arcs->mods : kNoMods;
   const int bottom = rows.Height() - H;  // frame row of bitmap row y in the bottom rings: y + this
-  const auto inner = [&]<bool kScreen>() {
+  const auto inner = [&]<bool kScreen, bool kShown>() {
     if (look.shaded) {
       const uint32_t* first = rows.ScanLine(0);
       const size_t* source = frame.source.data();
-      return copyInnerRows<kScreen>(
+      return copyInnerRows<kScreen, kShown>(
           t, [=](int y) { return first + source[y]; }, toNotched, a, H - a, n, arcList, modList);
     }
     const uint32_t* plain = rows.ScanLine(a);
-    return copyInnerRows<kScreen>(
+    return copyInnerRows<kScreen, kShown>(
         t, [=](int) { return plain; }, toNotched, a, H - a, n, arcList, modList);
   };
   int last;
-  if (screen.bits) {
+  if (screen.bits && screen.shown.bits) {
+    for (int y = 0; y < a; ++y) t.put<true, true>(y, rows.ScanLine(y));
+    last = inner.template operator()<true, true>();
+    for (int y = H - a; y < H; ++y) t.put<true, true>(y, rows.ScanLine(y + bottom));
+  } else if (screen.bits) {
     for (int y = 0; y < a; ++y) t.put<true>(y, rows.ScanLine(y));
-    last = inner.template operator()<true>();
+    last = inner.template operator()<true, false>();
     for (int y = H - a; y < H; ++y) t.put<true>(y, rows.ScanLine(y + bottom));
   } else {
     for (int y = 0; y < a; ++y) t.put<false>(y, rows.ScanLine(y));
-    last = inner.template operator()<false>();
+    last = inner.template operator()<false, false>();
     for (int y = H - a; y < H; ++y) t.put<false>(y, rows.ScanLine(y + bottom));
   }
   if (look.shaded) {

@@ -99,9 +99,17 @@ class MIRX_CONTROL_EXPORT TWheelPainter {
   // Paints the picture into bitmap. When screen is given (room for the bitmap's size), a
   // vertical wheel composed from the frame's rows stores each row there too, in the same
   // pass; true when it did, and then the screen holds what a copy of the bitmap would give.
+  // With the screen's shown rows too (TCanvasRows::shown), each row the screen does not hold
+  // already goes there as well, and rows it holds go to neither.
   bool paint(TBitmap& bitmap, const TWheelLook& look, TCanvasRows screen = {});
+  // Whether paint stores the rows on a screen it is given, for this bitmap (its size and pen)
+  // and look.
+  static bool storesScreenRows(TBitmap& bitmap, const TWheelLook& look) {
+    return look.orientation == orVertical && composes(bitmap, look);
+  }
 
  private:
+  static bool composes(TBitmap& bitmap, const TWheelLook& look);
   // Arc positions along a length, on a cylinder of radius length div 2, and their
   // remainders by a notch modulus, kept while length, modulus and den stay the same.
   struct ArcTable {

@@ -198,9 +198,24 @@ void TMirxRotationBtn::Redraw() {
   // bitmap after them, the painter may store the rows on the parent's surface as it goes,
   // which is then what the copy would have given.
   const bool copies = Parent() && visible();
+  const TWheelLook& picture = look();
+  // Where the painter stores the rows, the window may take them straight as well.
   const TCanvasRows screen =
-      copies && !onButtonPaint_ && !Focused() ? Canvas().DirectRows(0, 0, W, H) : TCanvasRows{};
-  const bool shown = painter_.paint(*bitmap_, look(), screen);
+      copies && !onButtonPaint_ && !Focused()
+          ? Canvas().DirectRows(0, 0, W, H, TWheelPainter::storesScreenRows(*bitmap_, picture))
+          : TCanvasRows{};
+  bool shown = false;
+  {
+    struct Drop {
+      TCanvas& canvas;
+      const TCanvasRows& rows;
+      const bool& stored;
+      ~Drop() {
+        if (!stored) canvas.RowsDropped(rows);
+      }
+    } drop{Canvas(), screen, shown};
+    shown = painter_.paint(*bitmap_, picture, screen);
+  }
 
   // 9. The host's hook.
   // The hook may free the wheel; then the redraw ends there.

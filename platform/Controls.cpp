@@ -364,6 +364,16 @@ void TControlCanvas::changed(const TRect& r) {
   if (parent && !parent->painting() && !r.IsEmpty()) parent->surfaceChanged(r);
 }
 
+TShownRows TControlCanvas::beginShown(const TRect& r) {
+  TWinControl* parent = control_.Parent();
+  if (!parent || parent->painting() || r.IsEmpty()) return {};
+  return parent->beginShow(r);
+}
+
+void TControlCanvas::endShown() {
+  if (TWinControl* parent = control_.Parent()) parent->endShow();
+}
+
 TGraphicControl::TGraphicControl(TComponent* owner) : TControl(owner), canvas_(*this) {}
 TGraphicControl::~TGraphicControl() {
   leaveForGood();

@@ -255,6 +255,8 @@ class MIRX_PLATFORM_EXPORT TControlCanvas : public TCanvas {
  protected:
   TCanvasTarget target() override;
   void changed(const TRect& r) override;
+  TShownRows beginShown(const TRect& r) override;
+  void endShown() override;
 
  private:
   TControl& control_;
@@ -341,6 +343,11 @@ class MIRX_PLATFORM_EXPORT TWinControl : public TControl {
   // Hooks for the backend.
   // Drawn outside painting (r in device pixels of the surface): show it.
   virtual void surfaceChanged(const TRect&) {}
+  // Where the window shows r (device pixels of the surface) from pixels that a caller about
+  // to draw r whole outside painting may store beside the surface's: open until
+  // surfaceChanged(r) or endShow. None by default.
+  virtual TShownRows beginShow(const TRect&) { return {}; }
+  virtual void endShow() {}
   virtual void invalidated() {}  // a paint is pending
   // A windowless child took the keyboard focus: the window takes it from the window system.
   virtual void focusSurface(TFocusReason) {}

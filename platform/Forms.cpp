@@ -145,6 +145,15 @@ void TForm::surfaceChanged(const TRect& r) {
   if (peer_ && !destroying_) peer_->flush(r);
 }
 
+TShownRows TForm::beginShow(const TRect& r) {
+  if (!peer_ || destroying_) return {};
+  return peer_->beginShow(r);
+}
+
+void TForm::endShow() {
+  if (peer_) peer_->endShow();
+}
+
 void TForm::invalidated() {
   if (!peer_ || destroying_) return;
   for (const TRect& r : invalidRegion()) peer_->update(r);

@@ -128,6 +128,8 @@ class MIRX_PLATFORM_EXPORT TForm : public TWinControl {
 
   // Backend hooks.
   void surfaceChanged(const TRect& r) override;
+  TShownRows beginShow(const TRect& r) override;
+  void endShow() override;
   void invalidated() override;
   void focusSurface(TFocusReason reason) override;
   // The window system moved or resized the frame; takes the new bounds without sending them

@@ -406,7 +406,7 @@ TSize TCanvas::TextExtent(const std::string& text) {
   return textDriver().textExtent(font_, text);
 }
 
-TCanvasRows TCanvas::DirectRows(int x, int y, int width, int height) {
+TCanvasRows TCanvas::DirectRows(int x, int y, int width, int height, bool show) {
   if (width <= 0 || height <= 0) return {};
   const TCanvasTarget t = target();
   const int64_t ox = int64_t{x} + t.origin.X;
@@ -420,7 +420,7 @@ TCanvasRows TCanvas::DirectRows(int x, int y, int width, int height) {
     return {};
   const size_t stride = static_cast<size_t>(t.stride);
   return {t.bits + static_cast<size_t>(dev.Top) * stride + static_cast<size_t>(dev.Left), stride,
-          dev};
+          dev, show ? beginShown(dev) : TShownRows{}};
 }
 
 void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
@@ -440,6 +440,29 @@ void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
       below(t.bits, source + srcStride * static_cast<size_t>(bitmap.Height()))) {
     before.assign(source, source + srcStride * static_cast<size_t>(bitmap.Height()));
     source = before.data();
+  }
+  // Drawn whole, from a bitmap of its own, where the window shows the area from pixels kept
+  // beside the buffer: each row goes to both in one pass, and rows the buffer already holds
+  // go to neither.
+  if (!t.parts && source && dev.Left == ox && dev.Top == oy && dev.Width() == bitmap.Width() &&
+      dev.Height() == bitmap.Height() && dev.Intersect(t.clip) == dev &&
+      (!below(t.bits, source + srcStride * static_cast<size_t>(bitmap.Height())) ||
+       !below(source, bufferEnd))) {
+    const TShownRows shown = beginShown(dev);
+    if (shown.bits) {
+      const size_t bytes = static_cast<size_t>(dev.Width()) * sizeof(uint32_t);
+      uint32_t* row =
+          t.bits + static_cast<size_t>(dev.Top) * stride + static_cast<size_t>(dev.Left);
+      uint32_t* out = shown.bits;
+      for (int i = 0; i < dev.Height();
+           ++i, row += stride, out += shown.stride, source += srcStride) {
+        if (std::memcmp(row, source, bytes) == 0) continue;
+        std::memcpy(row, source, bytes);
+        std::memcpy(out, source, bytes);
+      }
+      changed(dev);
+      return;
+    }
   }
   forEachPart(t, dev, [&](const TRect& p) {
     copyPixelRows(t.bits + static_cast<size_t>(p.Top) * stride + p.Left, stride,

@@ -147,12 +147,23 @@ MIRX_PLATFORM_EXPORT void SetTextDriver(TTextDriver* d);
 // backend, while none is installed.
 MIRX_PLATFORM_EXPORT extern const char* const kNoBackendMessage;
 
+// The pixels a canvas's window shows on screen for an area of its buffer, where the window
+// takes them straight from whoever stores the buffer's rows: `bits` is the area's top-left
+// pixel there, rows lie `stride` pixels apart. None when bits is null.
+struct TShownRows {
+  uint32_t* bits = nullptr;
+  size_t stride = 0;
+};
+
 // Rows of a canvas's buffer that a caller stores pixels in itself: `bits` is the top-left
 // pixel of `area` (buffer coordinates), rows lie `stride` pixels apart. None when bits is null.
+// With `shown`, each row the caller stores goes there too, and a row whose pixels the buffer
+// already holds may be left alone in both: the window shows what the buffer holds.
 struct TCanvasRows {
   uint32_t* bits = nullptr;
   size_t stride = 0;
   TRect area;
+  TShownRows shown;
 };
 
 // Lines paint their start point and not their end point, whichever way they run. Fill and
@@ -188,9 +199,16 @@ class MIRX_PLATFORM_EXPORT TCanvas : public TObject {
   // Where Draw(x, y, b) of a width x height bitmap would store its pixels, when it would
   // store every one of them, none clipped and all in parts the canvas keeps to; else none.
   // A caller that stores its rows there reports it with RowsStored, as Draw reports its copy.
-  TCanvasRows DirectRows(int x, int y, int width, int height);
+  // With show, the rows come with the window's shown pixels for the area (TCanvasRows::shown)
+  // where the window can take them so; those stay open until RowsStored or RowsDropped.
+  TCanvasRows DirectRows(int x, int y, int width, int height, bool show = false);
   void RowsStored(const TCanvasRows& rows) {
     if (rows.bits) changed(rows.area);
+  }
+  // The caller stored none of the rows after all (or not all that it meant to): the window
+  // shows the area as the buffer holds it.
+  void RowsDropped(const TCanvasRows& rows) {
+    if (rows.shown.bits) endShown();
   }
   TColor Pixels(int x, int y);
   void setPixels(int x, int y, TColor c);
@@ -200,6 +218,12 @@ class MIRX_PLATFORM_EXPORT TCanvas : public TObject {
   virtual TCanvasTarget target() = 0;
   // Called after an operation has painted inside r (buffer coordinates).
   virtual void changed(const TRect&) {}
+  // Where the canvas's window shows r (buffer coordinates) from pixels stored beside the
+  // buffer's: open from here until the report of exactly r through changed, or endShown.
+  // None by default, and wherever the window cannot take r so.
+  virtual TShownRows beginShown(const TRect&) { return {}; }
+  // Closes what beginShown opened, showing r as the buffer holds it.
+  virtual void endShown() {}
 
  private:
   void line(const TCanvasTarget& t, int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32_t pixel);

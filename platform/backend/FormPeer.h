@@ -7,6 +7,7 @@
 #include <string>
 
 #include <mirx/PlatformExport.h>
+#include <mirx/platform/Graphics.h>
 #include <mirx/platform/InputTypes.h>
 #include <mirx/platform/Types.h>
 
@@ -30,6 +31,16 @@ class MIRX_PLATFORM_EXPORT FormPeer {
   // Puts the surface's pixels in r (device pixels) on the screen without painting anything
   // again.
   virtual void flush(const TRect& r) = 0;
+  // Where the window takes the pixels of r (device pixels) from, for a caller that is about
+  // to store every row of r in the surface outside painting and stores each one there too:
+  // open until flush(r), which then shows them, or endShow, which shows r as the surface
+  // holds it. None where the window does not show r so; the caller then stores the surface
+  // alone and flush(r) shows it as before.
+  virtual TShownRows beginShow(const TRect& r) {
+    (void)r;
+    return {};
+  }
+  virtual void endShow() {}
   // The pointer in client coordinates, or none when it is not over this window.
   virtual std::optional<TPoint> pointer() const = 0;
   // Shows the cursor of the control under p (or of the capture control).

@@ -5,10 +5,12 @@
 #include <QImage>
 #include <QRect>
 #include <QRegion>
+#include <optional>
 
 #include <mirx/platform/Graphics.h>
 #include <mirx/platform/Types.h>
 
+class QBackingStore;
 class QPaintEvent;
 class QWidget;
 
@@ -37,8 +39,32 @@ class FormSurface {
   // a child widget lies over the area.
   bool showDirectly(const TBitmap& surface, double scale, const TRect& r);
 
+  // Opens the backing store's paint of r (device pixels of the surface) for a caller that
+  // stores r's rows in the surface and there at once: the store's pixels under r, or none
+  // where showDirectly would not show r straight through the store, or would show more
+  // pixels than r's (a fractional scale's edge). The next showDirectly of r ends the paint
+  // and flushes it; endShow ends it and shows r as the surface holds it.
+  TShownRows beginShow(const TBitmap& surface, double scale, const TRect& r);
+  void endShow(const TBitmap& surface);
+  bool showing() const { return open_.has_value(); }
+
  private:
+  // Whether the store can take the device pixels of area (logical) now, and where it is.
+  QBackingStore* readyStore(const QRect& area) const;
+  const QRegion& regionOf(const QRect& area);
+  // The store's image between beginPaint and endPaint, where it takes the surface's rows as
+  // they are; else null.
+  static QImage* rowImage(QBackingStore& store, double scale, const QRect& device);
+  static void copyRows(QImage& image, const TBitmap& surface, const QRect& device);
+
+  struct Open {
+    TRect rect;    // device pixels
+    QRect area;    // logical
+    QRect device;  // rect, as a QRect
+    double scale;
+  };
   QWidget& window_;
+  std::optional<Open> open_;
   QRect shownArea_;      // the last logical area showDirectly had to show
   QRegion shownRegion_;  // that area as a region, made once for the moves that show it again
 };

@@ -90,6 +90,14 @@ class FormWidget final : public QWidget {
     update(q);
   }
   void forgetFlushes() { flushed_ = QRegion(); }
+  // Inside paintEvent Qt holds the store's paint: the surface alone is drawn there.
+  TShownRows beginShow(const TRect& r) {
+    if (!form_ || painting_) return {};
+    return surface_.beginShow(form_->Surface(), form_->DeviceScale(), r);
+  }
+  void endShow() {
+    if (form_) surface_.endShow(form_->Surface());
+  }
 
   std::optional<TPoint> pointer() const {
     if (!isVisible()) return std::nullopt;
@@ -303,6 +311,8 @@ class FormPeerImpl final : public FormPeer {
   }
   void update(const TRect& r) override { widget_->scheduleUpdate(r); }
   void flush(const TRect& r) override { widget_->flush(r); }
+  TShownRows beginShow(const TRect& r) override { return widget_->beginShow(r); }
+  void endShow() override { widget_->endShow(); }
   std::optional<TPoint> pointer() const override { return widget_->pointer(); }
   void updateCursor(std::optional<TPoint> p) override { widget_->showCursorAt(p); }
 

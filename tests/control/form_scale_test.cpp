@@ -147,14 +147,15 @@ class FormScaleTest : public ::testing::Test {
       return false;
     }
   };
-  // Drags by dx logical pixels from p, one pixel a move: with the real pointer through the X
-  // server on xcb, as Qt's events elsewhere.
-  void drag(QPoint p, int dx) {
+  // Drags by dx logical pixels from p, one pixel a move (along step): with the real pointer
+  // through the X server on xcb, as Qt's events elsewhere.
+  void drag(QPoint p, int dx, QPoint step = QPoint(1, 0)) {
     if (onX11()) {
       const QPoint g = window()->mapToGlobal(p);
       const auto native = [&](int x) { return QString::number(std::lround(x * gFactor)); };
       QStringList args{"mousemove", native(g.x()), native(g.y()), "mousedown", "1"};
-      for (int i = 1; i <= dx; ++i) args << "mousemove" << native(g.x() + i) << native(g.y());
+      for (int i = 1; i <= dx; ++i)
+        args << "mousemove" << native(g.x() + step.x() * i) << native(g.y() + step.y() * i);
       args << "mouseup"
            << "1";
       ReleaseCounter releases;
@@ -168,8 +169,8 @@ class FormScaleTest : public ::testing::Test {
     }
     sendMouse(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
     for (int i = 1; i <= dx; ++i)
-      sendMouse(QEvent::MouseMove, p + QPoint(i, 0), Qt::NoButton, Qt::LeftButton);
-    sendMouse(QEvent::MouseButtonRelease, p + QPoint(dx, 0), Qt::LeftButton, Qt::NoButton);
+      sendMouse(QEvent::MouseMove, p + step * i, Qt::NoButton, Qt::LeftButton);
+    sendMouse(QEvent::MouseButtonRelease, p + step * dx, Qt::LeftButton, Qt::NoButton);
   }
 
   // What the window shows: its backing store offscreen, the screen itself on X11.
@@ -335,6 +336,57 @@ TEST_F(FormScaleTest, ADragOfPixelratioLogicalPixelsTurnsOnePosition) {
     for (int x = at.Left; x < at.Right; ++x)
       if ((image.pixel(x, y) & 0xFFFFFF) != ColorToPixel(form->Surface().pixel(x, y))) ++wrong;
   EXPECT_EQ(wrong, 0);
+}
+
+// Each move of a drag shows its wheel's new pixels through the window's store at once, an
+// upright wheel's rows as its painter stores them, a level one's with a hook as the copy of
+// its bitmap stores them: after the drag, before any paint has run, the window shows each
+// wheel's picture and the surface; rows the surface held already were left as they were.
+TEST_F(FormScaleTest, ADragShowsEachWheelsPictureOnTheWindowAsItMoves) {
+  auto* upright = new TMirxRotationBtn(form);
+  upright->setParent(form);
+  upright->SetBounds(341, 21, 51, 251);
+  upright->setOrientation(orVertical);
+  upright->setBorderwidth(3);
+  upright->setNotchwidth(2);
+  upright->setNotchSpacing(6);
+  upright->setPixelratio(3);
+  upright->setMaximum(200);
+  upright->setPosition(100);
+  // The hook's box changes with the position, over the copied bitmap.
+  wheel->setOnButtonPaint([this](TObject*) {
+    TCanvas& c = wheel->Bitmap()->Canvas();
+    c.Brush().setColor(0x0000F0 + static_cast<TColor>(wheel->position()));
+    c.FillRect({20, 10, 60 + wheel->position() % 7, 30});
+  });
+  show();
+  if (!qEnvironmentVariableIsSet("QT_SCALE_FACTOR") && !storeInDevicePixels()) return;
+  ASSERT_TRUE(storeInDevicePixels());
+  const auto showsPicture = [&](const TMirxRotationBtn& w) {
+    const QImage image = shown();
+    const TRect at = w.DeviceRect();
+    const TBitmap& picture = *w.Bitmap();
+    int wrong = 0;
+    for (int y = at.Top; y < at.Bottom; ++y)
+      for (int x = at.Left; x < at.Right; ++x) {
+        const uint32_t want = ColorToPixel(picture.pixel(x - at.Left, y - at.Top));
+        if ((image.pixel(x, y) & 0xFFFFFF) != want ||
+            ColorToPixel(form->Surface().pixel(x, y)) != want)
+          ++wrong;
+      }
+    return wrong;
+  };
+  drag(QPoint(341 + 25, 21 + 125), 9, QPoint(0, -1));
+  EXPECT_EQ(upright->position(), 103);
+  EXPECT_EQ(showsPicture(*upright), 0);
+  drag(QPoint(21 + 150, 33 + 50), 9);
+  EXPECT_EQ(wheel->position(), 103);
+  EXPECT_EQ(showsPicture(*wheel), 0);
+  // And back, over rows the window showed already.
+  drag(QPoint(341 + 25, 21 + 125), 6, QPoint(0, 1));
+  EXPECT_EQ(upright->position(), 101);
+  EXPECT_EQ(showsPicture(*upright), 0);
+  EXPECT_EQ(showsPicture(*wheel), 0);
 }
 
 }  // namespace

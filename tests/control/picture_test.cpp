@@ -166,7 +166,7 @@ TEST(WheelPicture, PainterMatchesTheStepsOverTheTable) {
                   screenBefore.SetSize(W + 5, H + 4);
                   screenBefore.CopyRows(0, screen, 0, H + 4);
                   const TCanvasRows rows{
-                      screen.ScanLine(2) + 3, size_t(screen.Stride()), {3, 2, 3 + W, 2 + H}};
+                      screen.ScanLine(2) + 3, size_t(screen.Stride()), {3, 2, 3 + W, 2 + H}, {}};
                   const bool shown = kept.paint(prepared(got, W, H, pen, ++seed), l, rows);
                   // A painter with nothing kept, for the pen that composes.
                   if (copies) TWheelPainter{}.paint(prepared(fresh, W, H, pen, ++seed), l);
@@ -192,6 +192,65 @@ TEST(WheelPicture, PainterMatchesTheStepsOverTheTable) {
         }
       }
     }
+  }
+}
+
+// With the window's shown rows too, the painter stores each row the screen does not hold yet
+// on the screen and there, and leaves rows the screen holds alone in both, plain and shaded:
+// one position on from a picture on the screen, the window then shows the new picture
+// wherever it showed the old one.
+TEST(WheelPicture, ShownRowsTakeEveryRowTheScreenDoesNotHoldAlready) {
+  for (const bool shaded : {false, true}) {
+    TWheelLook l;
+    l.orientation = orVertical;
+    l.border = 2;
+    l.background = 0x808080;
+    l.light = 0xF0F0F0;
+    l.shade = 0x404040;
+    l.notch = 0x102030;
+    l.notchwidth = 2;
+    l.notchSpacing = 5;
+    l.offset = 40;
+    l.maxOffset = 400;
+    l.shaded = shaded;
+    const int W = 13, H = 61;
+    TWheelPainter painter;
+    TBitmap bitmap, screen, window, before;
+    screen.SetSize(W + 5, H + 4);
+    scribble(screen, 7);
+    const TCanvasRows rows{
+        screen.ScanLine(2) + 3, size_t(screen.Stride()), {3, 2, 3 + W, 2 + H}, {}};
+    ASSERT_TRUE(painter.paint(prepared(bitmap, W, H, {pmCopy, psSolid}, 1), l, rows));
+    before.SetSize(W + 5, H + 4);
+    before.CopyRows(0, screen, 0, H + 4);
+    // The window shows what the screen holds, but for a mark at the start of each row of the
+    // area, which stays where the painter leaves the row alone.
+    constexpr uint32_t kMark = 0xABCDEF;
+    window.SetSize(W + 5, H + 4);
+    window.CopyRows(0, screen, 0, H + 4);
+    for (int y = 0; y < H + 4; ++y) window.ScanLine(y)[3] = kMark;
+    ++l.offset;
+    TBitmap want;
+    DrawWheelSteps(prepared(want, W, H, {pmCopy, psSolid}, 3), l);
+    TCanvasRows both = rows;
+    both.shown = {window.ScanLine(2) + 3, size_t(window.Stride())};
+    ASSERT_TRUE(painter.paint(prepared(bitmap, W, H, {pmCopy, psSolid}, 2), l, both));
+    ASSERT_EQ(firstDifference(bitmap, want), "") << "shaded " << shaded;
+    int held = 0, stored = 0;
+    for (int y = 0; y < H; ++y) {
+      const uint32_t* old = before.ScanLine(y + 2) + 3;
+      const bool same = std::equal(old, old + W, want.ScanLine(y));
+      (same ? held : stored)++;
+      for (int x = 0; x < W; ++x) {
+        ASSERT_EQ(screen.ScanLine(y + 2)[x + 3], want.ScanLine(y)[x]) << x << "," << y;
+        const uint32_t shown = x == 0 && same ? kMark : want.ScanLine(y)[x];
+        ASSERT_EQ(window.ScanLine(y + 2)[x + 3], shown) << x << "," << y;
+      }
+    }
+    // Outside the area the window is as it was.
+    for (int y = 0; y < 2; ++y) ASSERT_EQ(window.ScanLine(y)[4], before.ScanLine(y)[4]);
+    EXPECT_GT(held, 0) << "shaded " << shaded;
+    EXPECT_GT(stored, 0) << "shaded " << shaded;
   }
 }
 

@@ -721,6 +721,103 @@ TEST(ControlCanvas, ReachesTheParentSurfaceAtItsPlaceAndIgnoresVisible) {
   EXPECT_EQ(c.Pixels(2, 3), kFill);
 }
 
+// A window that shows its surface from pixels of its own (`shown`, the surface's size), as a
+// window system's store: it hands them out for an area when `takes`, and records what it is
+// asked and told.
+struct ShowingHost : TWinControl {
+  ShowingHost() : TWinControl(nullptr) {
+    SetBounds(0, 0, 40, 30);
+    shown.setPixelFormat(pf32bit);
+    shown.SetSize(40, 30);
+    fill(Surface(), kGuard);
+    fill(shown, kGuard);
+  }
+  TShownRows beginShow(const TRect& r) override {
+    asked.push_back(r);
+    if (!takes) return {};
+    open = true;
+    return {shown.ScanLine(r.Top) + r.Left, static_cast<size_t>(shown.Stride())};
+  }
+  void endShow() override {
+    ++ends;
+    open = false;
+  }
+  void surfaceChanged(const TRect& r) override {
+    reported.push_back(r);
+    open = false;
+  }
+  bool takes = true;
+  bool open = false;
+  int ends = 0;
+  TBitmap shown;
+  std::vector<TRect> asked, reported;
+};
+
+// Draw of a whole bitmap outside painting, where the window takes the area straight: every row
+// goes to the surface and the window's pixels in one pass, except rows the surface holds
+// already, which stay as they are in both; the report of the area closes what was opened. A
+// clipped draw, or a window that does not take the area, draws the surface alone as before.
+TEST(ControlCanvas, DrawStoresTheRowsTheWindowShowsBesideTheSurface) {
+  struct Case {
+    TRect bounds;  // of the control on the host
+    bool takes;
+    bool asked;
+  };
+  for (const Case& k :
+       {Case{Bounds(10, 8, 12, 9), true, true}, Case{Bounds(10, 8, 12, 9), false, true},
+        Case{Bounds(34, 25, 12, 9), true, false}}) {
+    ShowingHost host;
+    host.takes = k.takes;
+    auto* control = new TGraphicControl(&host);
+    control->setParent(&host);
+    control->SetBounds(k.bounds.Left, k.bounds.Top, k.bounds.Width(), k.bounds.Height());
+    Sheet picture(12, 9, kInk);
+    picture.bmp.FillSpan(4, 0, 12, kFill);
+    // Row 2 of the picture is on the surface already; the window shows it (as kGuard here, so
+    // that a store to it would show).
+    for (int x = 0; x < 12 && k.bounds.Left + x < 40; ++x)
+      host.Surface().ScanLine(k.bounds.Top + 2)[k.bounds.Left + x] = picture.bmp.ScanLine(2)[x];
+    control->Canvas().Draw(0, 0, picture.bmp);
+    const TRect on = k.bounds.Intersect({0, 0, 40, 30});
+    EXPECT_EQ(host.asked, k.asked ? std::vector<TRect>{on} : std::vector<TRect>{});
+    ASSERT_EQ(host.reported, std::vector<TRect>{on});
+    EXPECT_FALSE(host.open);
+    EXPECT_EQ(host.ends, 0);
+    for (int y = on.Top; y < on.Bottom; ++y)
+      for (int x = on.Left; x < on.Right; ++x) {
+        const TColor want = picture.bmp.pixel(x - k.bounds.Left, y - k.bounds.Top);
+        ASSERT_EQ(host.Surface().pixel(x, y), want) << x << "," << y;
+        const bool stored = k.takes && k.asked && y != k.bounds.Top + 2;
+        ASSERT_EQ(host.shown.pixel(x, y), stored ? want : kGuard) << x << "," << y;
+      }
+  }
+}
+
+// Rows asked with show come with the window's pixels where it takes them; dropping them closes
+// what was opened, and rows asked without show never open anything.
+TEST(ControlCanvas, DirectRowsOpenTheWindowsPixelsOnlyWhenAskedAndDroppingClosesThem) {
+  ShowingHost host;
+  auto* control = new TGraphicControl(&host);
+  control->setParent(&host);
+  control->SetBounds(10, 8, 12, 9);
+  const TCanvasRows plain = control->Canvas().DirectRows(0, 0, 12, 9);
+  EXPECT_NE(plain.bits, nullptr);
+  EXPECT_EQ(plain.shown.bits, nullptr);
+  EXPECT_TRUE(host.asked.empty());
+  control->Canvas().RowsDropped(plain);
+  EXPECT_EQ(host.ends, 0);
+
+  const TCanvasRows rows = control->Canvas().DirectRows(0, 0, 12, 9, true);
+  ASSERT_EQ(host.asked, std::vector<TRect>{Bounds(10, 8, 12, 9)});
+  EXPECT_EQ(rows.shown.bits, host.shown.ScanLine(8) + 10);
+  EXPECT_EQ(rows.shown.stride, 40u);
+  EXPECT_TRUE(host.open);
+  control->Canvas().RowsDropped(rows);
+  EXPECT_EQ(host.ends, 1);
+  EXPECT_FALSE(host.open);
+  EXPECT_TRUE(host.reported.empty());
+}
+
 TEST(ControlCanvas, WithoutParentEveryOperationThrows) {
   TGraphicControl control(nullptr);
   control.setName("Wheel1");
