@@ -66,19 +66,22 @@ class MIRX_PLATFORM_EXPORT TFreeWatch {
   TFreeWatch* next_;
 };
 
-// Sets a flag of a watched component for the rest of a scope: true from here, false again at
-// the end unless the component, and the flag with it, was freed meanwhile.
+// Sets a flag for the rest of a scope: true from here, false again at the end, also when the
+// scope is left by an exception. With a watch, the flag belongs to the watched component and
+// is left alone if the component, and the flag with it, was freed meanwhile; without one, the
+// flag's owner outlives the scope.
 class TFlagScope {
  public:
-  TFlagScope(const TFreeWatch& watch, bool& flag) : watch_(watch), flag_(flag) { flag_ = true; }
+  TFlagScope(const TFreeWatch& watch, bool& flag) : watch_(&watch), flag_(flag) { flag_ = true; }
+  explicit TFlagScope(bool& flag) : watch_(nullptr), flag_(flag) { flag_ = true; }
   ~TFlagScope() {
-    if (!watch_.freed()) flag_ = false;
+    if (!watch_ || !watch_->freed()) flag_ = false;
   }
   TFlagScope(const TFlagScope&) = delete;
   TFlagScope& operator=(const TFlagScope&) = delete;
 
  private:
-  const TFreeWatch& watch_;
+  const TFreeWatch* watch_;
   bool& flag_;
 };
 

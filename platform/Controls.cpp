@@ -111,9 +111,8 @@ void TControl::setParent(TWinControl* parent) {
     }
     parent_->insertControl(this);
     if (parentFont_) {
-      settingParentFont_ = true;
+      const TFlagScope setting(settingParentFont_);
       font_.Assign(parent_->Font());
-      settingParentFont_ = false;
     }
     Invalidate();
   }
@@ -216,9 +215,8 @@ void TControl::setColor(TColor c) {
 void TControl::setParentFont(bool v) {
   parentFont_ = v;
   if (v && parent_) {
-    settingParentFont_ = true;
+    const TFlagScope setting(settingParentFont_);
     font_.Assign(parent_->Font());
-    settingParentFont_ = false;
   }
 }
 
@@ -465,9 +463,8 @@ void TWinControl::fontChanged() {
   TControl::fontChanged();
   for (TControl* c : controls_) {
     if (!c->parentFont_) continue;
-    c->settingParentFont_ = true;
+    const TFlagScope setting(c->settingParentFont_);
     c->font_.Assign(Font());
-    c->settingParentFont_ = false;
   }
 }
 

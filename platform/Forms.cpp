@@ -165,11 +165,7 @@ void TForm::tabOrderChanged() {
 }
 
 void TForm::peerBoundsChanged(int left, int top, int width, int height) {
-  fromPeer_ = true;
-  struct Reset {
-    bool& flag;
-    ~Reset() { flag = false; }
-  } reset{fromPeer_};
+  const TFlagScope fromPeer(fromPeer_);
   SetBounds(left, top, width, height);
 }
 

@@ -34,9 +34,8 @@ void joinApplication() {
     QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, [] {
       // Idle work may open a nested loop (a message box); it runs in the outer one only.
       if (!gIdle || gInIdle) return;
-      gInIdle = true;
+      const TFlagScope inIdle(gInIdle);
       gIdle();
-      gInIdle = false;
     });
   }
 }

@@ -52,10 +52,9 @@ class FormWidget final : public QWidget {
   }
 
   void setBounds(int left, int top, int width, int height) {
-    applying_ = true;
+    const TFlagScope applying(applying_);
     move(left, top);
     resize(std::max(width - extra_.cx, 0), std::max(height - extra_.cy, 0));
-    applying_ = false;
   }
   TSize frameExtra() const { return extra_; }
   // The form, or none once it has gone.
@@ -117,22 +116,14 @@ class FormWidget final : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* e) override {
-    painting_ = true;
-    struct EndPaint {
-      bool& flag;
-      ~EndPaint() { flag = false; }
-    } endPaint{painting_};
+    const TFlagScope painting(painting_);
     // Areas the window system exposed are painted again; areas we only flushed already
     // hold their new pixels in the surface.
     const QRegion exposed = e->region() - flushed_;
     flushed_ = QRegion();
     syncScale();
     withForm([&](TForm& form) {
-      exposing_ = true;
-      struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-      } reset{exposing_};
+      const TFlagScope exposing(exposing_);
       for (const QRect& r : exposed) form.InvalidateRect(toTRect(r));
     });
     withForm([&](TForm& form) { form.ProcessPaints(); });
