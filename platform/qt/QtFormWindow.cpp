@@ -30,17 +30,6 @@ namespace backend {
 
 namespace {
 
-// The form's buttons in focus order: by TabOrder, then by their order among the children.
-std::vector<TButton*> buttonsInTabOrder(const TForm& form) {
-  std::vector<TButton*> buttons;
-  for (int i = 0; i < form.ControlCount(); ++i)
-    if (auto* b = dynamic_cast<TButton*>(form.Controls(i))) buttons.push_back(b);
-  std::stable_sort(buttons.begin(), buttons.end(), [](const TButton* a, const TButton* b) {
-    return a->TabOrder() < b->TabOrder();
-  });
-  return buttons;
-}
-
 class FormWidget final : public QWidget {
  public:
   explicit FormWidget(TForm& form) : form_(&form), surface_(*this) {
@@ -319,7 +308,10 @@ class FormPeerImpl final : public FormPeer {
 
   void updateTabOrder() override {
     QWidget* previous = nullptr;
-    for (TButton* b : buttonsInTabOrder(form_)) {
+    // The buttons' native windows follow the input core's tab order.
+    for (TControl* c : TInput::TabList(form_)) {
+      auto* b = dynamic_cast<TButton*>(c);
+      if (!b) continue;
       QWidget* w = widgetOf(*b);
       if (w->parentWidget() != widget_) continue;
       if (previous) QWidget::setTabOrder(previous, w);
