@@ -209,8 +209,7 @@ const PropertyTable& TForm::classProperties() {
   static const PropertyTable table = [] {
     PropertyTable t(TControl::classProperties());
     t.add(stringProp<TForm>("Caption", &TForm::Caption, &TForm::setCaption));
-    t.add(intProp<TForm>("Color", 0, UINT32_MAX, &TForm::Color, &TForm::setColor, ColorIdents(),
-                         "TColor"));
+    t.add(colorProp<TForm>("Color", &TForm::Color, &TForm::setColor, ColorIdents()));
     t.add(intProp<TForm>("ClientWidth", 0, kMaxControlExtent, &TForm::ClientWidth,
                          &TForm::setClientWidth));
     t.add(intProp<TForm>("ClientHeight", 0, kMaxControlExtent, &TForm::ClientHeight,

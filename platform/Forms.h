@@ -31,9 +31,9 @@ void addFontProperties(PropertyTable& t) {
   t.add(intProp<C>(
       "Font.Height", INT16_MIN, INT16_MAX, [](const C& c) { return c.Font().Height(); },
       [](C& c, int v) { c.Font().setHeight(v); }));
-  t.add(intProp<C>(
-      "Font.Color", 0, UINT32_MAX, [](const C& c) { return c.Font().Color(); },
-      [](C& c, TColor v) { c.Font().setColor(v); }, ColorIdents(), "TColor"));
+  t.add(colorProp<C>(
+      "Font.Color", [](const C& c) { return c.Font().Color(); },
+      [](C& c, TColor v) { c.Font().setColor(v); }, ColorIdents()));
   t.add(setProp<C>(
       "Font.Style", "TFontStyles",
       {{"fsBold", fsBold},

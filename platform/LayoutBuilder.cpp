@@ -179,7 +179,8 @@ class Builder {
     const Value& v = item.value;
     Converted out;
     switch (p.kind) {
-      case PropKind::Integer: {
+      case PropKind::Integer:
+      case PropKind::Color: {
         int64_t n = 0;
         if (v.kind == Value::Number) {
           n = v.number;

@@ -115,13 +115,14 @@ class Writer {
       if (!p.get) return;
       const PropValue v = p.get(c);
       switch (p.kind) {
-        case PropKind::Integer: {
+        case PropKind::Integer:
+        case PropKind::Color: {
           const int64_t n = std::get<int64_t>(v);
           if (n < p.minValue || n > p.maxValue)
             cannotWrite(where() + " holds " + std::to_string(n) + ", outside " + rangeText(p));
           if (const PropIdent* ident = p.findIdent(n)) {
             value = ident->name;
-          } else if (p.typeName == "TColor" && n >= 0) {
+          } else if (p.kind == PropKind::Color && n >= 0) {
             char buf[24];
             std::snprintf(buf, sizeof buf, "$%08llX", static_cast<unsigned long long>(n));
             value = buf;

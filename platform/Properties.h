@@ -27,6 +27,7 @@ enum class PropKind {
   Set,        // a set of idents, each naming one bit
   Event,      // a handler, stored by name
   Component,  // another component of the same owner, stored by name; its value is the name
+  Color,      // a TColor (0x00BBGGRR) in [minValue, maxValue]; idents name the system colours
 };
 
 struct MIRX_PLATFORM_EXPORT PropIdent {
@@ -104,6 +105,16 @@ PropInfo intProp(std::string name, int64_t minValue, int64_t maxValue, G getter,
       std::invoke(setter, static_cast<C&>(c), static_cast<T>(std::get<int64_t>(v)));
     };
   }
+  return p;
+}
+
+// A colour of the platform's colour type, TColor: read as an integer or one of idents (the
+// system colours), written as an ident or as $ and eight hex digits.
+template <class C, class G, class S>
+PropInfo colorProp(std::string name, G getter, S setter, std::vector<PropIdent> idents) {
+  PropInfo p =
+      intProp<C>(std::move(name), 0, UINT32_MAX, getter, setter, std::move(idents), "TColor");
+  p.kind = PropKind::Color;
   return p;
 }
 

@@ -33,9 +33,8 @@ struct Counted {
 template <class C>
 void addTestControlProperties(PropertyTable& t) {
   t.add(stringProp<C>("Caption", &C::Caption, &C::setCaption));
-  t.add(intProp<C>("Color", 0, UINT32_MAX, &C::Color, &C::setColor,
-                   {{"clBtnFace", clBtnFace}, {"clWindowText", clWindowText}, {"clRed", clRed}},
-                   "TColor"));
+  t.add(colorProp<C>("Color", &C::Color, &C::setColor,
+                     {{"clBtnFace", clBtnFace}, {"clWindowText", clWindowText}, {"clRed", clRed}}));
   addFontProperties<C>(t);
   t.add(boolProp<C>("Visible", &C::visible, &C::setVisible));
   t.add(boolProp<C>("Enabled", &C::enabled, &C::setEnabled));

@@ -352,6 +352,13 @@ TEST_F(LayoutTest, WriterSpellsValuesAsTheReaderTakesThem) {
   other->setParent(&root);
   Host stranger;
   other->setOnClick(method<&Host::FormClick>(&stranger));  // not registered: left out
+  // Colours of the platform's colour type that no system colour names are written in hex;
+  // the wheel's colours are plain numbers.
+  other->setColor(0x00FF8040);
+  other->Font().setColor(0x00123456);
+  auto* wheel = new TMirxRotationBtn(&root);
+  wheel->setParent(&root);
+  wheel->setBGcolor(0x00C0C0C0);
 
   const std::string text = WriteLayout(root, handlers);
   EXPECT_EQ(text.rfind("F : TTestForm {\n", 0), 0u) << text;
@@ -359,6 +366,9 @@ TEST_F(LayoutTest, WriterSpellsValuesAsTheReaderTakesThem) {
   EXPECT_NE(text.find("\n    Options = [opAB, opC]\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\n    OnTimer = Tick\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\n    Font.Style = []\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n    Color = $00FF8040\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n    Font.Color = $00123456\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n    BGcolor = 12632256\n"), std::string::npos) << text;
   for (size_t at = 0; at < text.size(); at = text.find('\n', at) + 1) {
     const size_t start = text.find_first_not_of(' ', at);
     EXPECT_NE(text.compare(start, 7, "Name = "), 0) << "Name is written in the header\n" << text;
