@@ -24,7 +24,7 @@
 #include <mirx/platform/qt/QtAccessibleEvents.h>
 #include <mirx/platform/qt/QtAccessibleScheduler.h>
 #include <mirx/platform/qt/QtConvert.h>
-#include <mirx/widgets/ThumbWheelAccessible.h>
+#include <mirx/widgets/AccessibleFactory.h>
 
 namespace mirx {
 
@@ -133,7 +133,7 @@ void ThumbWheel::setFlywheelClock(Clock clock) {
 ThumbWheel::ThumbWheel(QWidget* parent) : ThumbWheel(Qt::Vertical, parent) {}
 
 ThumbWheel::ThumbWheel(Qt::Orientation orientation, QWidget* parent) : QAbstractSlider(parent) {
-  ThumbWheelAccessible::installFactory();
+  installThumbWheelAccessibleFactory();
   // A drag that pauses is heard before its release.
   backend::installAccessibleScheduler();
   setFocusPolicy(Qt::FocusPolicy(style()->styleHint(QStyle::SH_Button_FocusPolicy)));

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// What screen readers get of a ThumbWheel and its readout, and the factory that makes it.
 #include <mirx/widgets/ThumbWheelAccessible.h>
 
 #include <QLabel>
@@ -7,6 +8,7 @@
 #include <cmath>
 
 #include <mirx/control/mirxRotationBtn.h>
+#include <mirx/widgets/AccessibleFactory.h>
 #include <mirx/widgets/ThumbWheel.h>
 
 namespace mirx {
@@ -49,12 +51,16 @@ ThumbWheelAccessible::ThumbWheelAccessible(QWidget* w) : QAccessibleWidget(w, QA
   addControllingSignal(QStringLiteral("positionChanged(int)"));
 }
 
-void ThumbWheelAccessible::installFactory() {
+void installThumbWheelAccessibleFactory() {
   static const bool installed = [] {
     QAccessible::installFactory(factory);
     return true;
   }();
   (void)installed;
+}
+
+void ThumbWheelAccessible::installFactory() {
+  installThumbWheelAccessibleFactory();
 }
 
 ThumbWheel* ThumbWheelAccessible::wheel() const {

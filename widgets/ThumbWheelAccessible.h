@@ -35,8 +35,8 @@ class MIRX_WIDGETS_EXPORT ThumbWheelAccessible : public QAccessibleWidget,
   QVariant minimumValue() const override;
   QVariant minimumStepSize() const override;
 
-  // The factory that Qt asks for the interface of a ThumbWheel; installed once, by the first
-  // wheel made.
+  // The factory that Qt asks for the interface of a ThumbWheel and of its readout; installed
+  // once, by the first wheel made (calling it again does nothing).
   static void installFactory();
 
   // Where the wheels' accessibility events go: the one sink of backend::setAccessibleEventSink
