@@ -406,6 +406,25 @@ TSize TCanvas::TextExtent(const std::string& text) {
   return textDriver().textExtent(font_, text);
 }
 
+TSize TCanvas::TextExtentWithin(const std::string& text, int maxWidth) {
+  return textDriver().textExtentWithin(font_, text, maxWidth);
+}
+
+void TCanvas::TextRect(const TRect& r, int x, int y, const std::string& text) {
+  TTextDriver& driver = textDriver();
+  TCanvasTarget t = target();
+  const TRect dev = r.Offset(t.origin.X, t.origin.Y);
+  if (brush_.Style() != bsClear) {
+    fill(t, dev, ColorToPixel(brush_.Color()));
+    changed(dev.Intersect(t.clip));
+  }
+  t.clip = t.clip.Intersect(dev);
+  if (t.clip.IsEmpty()) return;
+  const TTextPainted done =
+      driver.drawTextInClip(t, AddClamped(x, t.origin.X), AddClamped(y, t.origin.Y), font_, text);
+  changed(done.painted.Intersect(t.clip));
+}
+
 TCanvasRows TCanvas::DirectRows(int x, int y, int width, int height, bool show) {
   if (width <= 0 || height <= 0) return {};
   const TCanvasTarget t = target();

@@ -139,6 +139,21 @@ class MIRX_PLATFORM_EXPORT TTextDriver {
   // target's clip. When opaque, the cell is first filled with background.
   virtual TTextPainted drawText(const TCanvasTarget& target, int x, int y, const TFont& font,
                                 const std::string& text, bool opaque, TColor background) = 0;
+  // The cell size as textExtent gives it while the text's advance is at most maxWidth; a text
+  // wider than that may be measured only until that is sure, and then reports some width
+  // above maxWidth (how far above is the driver's). By default the whole text is measured.
+  virtual TSize textExtentWithin(const TFont& font, const std::string& text, int maxWidth) {
+    (void)maxWidth;
+    return textExtent(font, text);
+  }
+  // Renders text as drawText does with no fill, for a caller that keeps no pen position: the
+  // advance reported is exact while the text ends left of the clip's right edge; a text that
+  // runs past that edge may report any advance that runs past it too. The pixels painted and
+  // the part of the buffer reported, once clipped, are drawText's.
+  virtual TTextPainted drawTextInClip(const TCanvasTarget& target, int x, int y, const TFont& font,
+                                      const std::string& text) {
+    return drawText(target, x, y, font, text, false, 0);
+  }
 };
 
 // Makes d the text driver of every canvas (nullptr removes it); backend::install does so.
@@ -192,6 +207,13 @@ class MIRX_PLATFORM_EXPORT TCanvas : public TObject {
   // unless the brush is clear. Leaves the pen at (x + text width, y).
   void TextOut(int x, int y, const std::string& text);
   TSize TextExtent(const std::string& text);
+  // TextExtent for a caller that can use no width above maxWidth: the same extent while the
+  // text's width is at most maxWidth; a wider text reports some width above maxWidth, found
+  // without measuring all of it.
+  TSize TextExtentWithin(const std::string& text, int maxWidth);
+  // Puts the top-left of the text cell at (x, y) and paints inside r alone (and the canvas's
+  // clip); paints r with the brush first unless the brush is clear. Leaves the pen where it is.
+  void TextRect(const TRect& r, int x, int y, const std::string& text);
   int TextWidth(const std::string& text) { return TextExtent(text).cx; }
   int TextHeight(const std::string& text) { return TextExtent(text).cy; }
   // Copies the whole bitmap, pixel for pixel, with its top-left corner at (x, y).

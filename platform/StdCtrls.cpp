@@ -107,9 +107,10 @@ void TLabel::AdjustBounds() {
       m.fontStyle != font.Style() || m.fontCharset != font.Charset()) {
     TCanvas& canvas = Canvas();
     canvas.Font().Assign(font);
-    // An empty caption keeps the height of a line of text.
+    // An empty caption keeps the height of a line of text. No label is wider than a control
+    // may be, so a caption is measured only until it is known to be wider.
     const std::string text = DisplayText();
-    m.extent = canvas.TextExtent(text.empty() ? std::string(" ") : text);
+    m.extent = canvas.TextExtentWithin(text.empty() ? std::string(" ") : text, kMaxControlExtent);
     m.fontName = font.Name();
     m.fontHeight = font.Height();
     m.fontStyle = font.Style();
@@ -132,7 +133,9 @@ void TLabel::Paint() {
   canvas.FillRect({0, 0, device.Width(), device.Height()});
   canvas.Font().Assign(Font());
   canvas.Brush().setStyle(bsClear);
-  canvas.TextOut(0, 0, DisplayText());
+  // Inside the label alone, where its canvas draws anyway: a caption that runs past it is
+  // drawn without its whole advance being known.
+  canvas.TextRect({0, 0, device.Width(), device.Height()}, 0, 0, DisplayText());
 }
 
 // While a layout is read the label is sized once, when loading ends: the caption and each

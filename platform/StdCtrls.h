@@ -71,7 +71,8 @@ class MIRX_PLATFORM_EXPORT TLabel : public TGraphicControl {
   void tellNameOf(TControl* c);
   bool autoSize_ = true;
   // The caption's extent in the font it was measured in, so that AdjustBounds measures each
-  // caption once for each font, however often it runs.
+  // caption once for each font, however often it runs. A caption wider than a control may be
+  // has some width past that.
   struct Measured {
     bool valid = false;
     std::string fontName;

@@ -27,6 +27,9 @@ class QtBackend final : public Backend {
   TSize textExtent(const TFont& font, const std::string& text) override;
   TTextPainted drawText(const TCanvasTarget& target, int x, int y, const TFont& font,
                         const std::string& text, bool opaque, TColor background) override;
+  TSize textExtentWithin(const TFont& font, const std::string& text, int maxWidth) override;
+  TTextPainted drawTextInClip(const TCanvasTarget& target, int x, int y, const TFont& font,
+                              const std::string& text) override;
   std::unique_ptr<FormPeer> createFormPeer(TForm& form) override;
   std::unique_ptr<ButtonPeer> createButtonPeer(TButton& button) override;
 };

@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <QRawFont>
 #include <QRegion>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <algorithm>
 #include <climits>
@@ -18,6 +19,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -115,24 +117,43 @@ QFont qtFont(const TFont& font) {
 
 namespace {
 
-// Texts of at least this many bytes are long: their advance is remembered, and where only
-// their start can be seen they are shaped only that far.
+// Texts of at least this many bytes are long: their advance is remembered, where only their
+// start can be seen they are shaped only that far, and where a caller can use no width past a
+// bound they are measured only until they pass it.
 constexpr size_t kLongText = 512;
+
+// A shaping engine places a glyph by the characters around it (kerning pairs, ligatures,
+// contextual forms), never by more than this many characters after it.
+constexpr qsizetype kShapingContext = 32;
+
+// The characters of the first piece a long text is measured in, to learn how wide they are.
+constexpr qsizetype kFirstPiece = 256;
+
+// What is known of a long text's advance: the advance itself, or a width the text passes.
+struct KnownAdvance {
+  int advance = 0;
+  bool exact = false;
+};
 
 // The advances of the long texts measured last, so that a label sized when its form loads is
 // not shaped whole once more when it is painted. A text is known by its font entry, its
 // length and two independent hashes of its bytes; the oldest entry goes first.
 class LongAdvances {
  public:
-  bool find(uint64_t font, const std::string& text, int& advance) const {
+  bool find(uint64_t font, const std::string& text, KnownAdvance& known) const {
     const auto it = map_.find(keyOf(font, text));
     if (it == map_.end()) return false;
-    advance = it->second;
+    known = it->second;
     return true;
   }
-  void add(uint64_t font, const std::string& text, int advance) {
+  // Remembers what is known of the text, in place of what was known before.
+  void put(uint64_t font, const std::string& text, KnownAdvance known) {
     const Key key = keyOf(font, text);
-    if (!map_.emplace(key, advance).second) return;
+    const auto [it, added] = map_.try_emplace(key, known);
+    if (!added) {
+      it->second = known;
+      return;
+    }
     order_.push_back(key);
     if (order_.size() > kCapacity) {
       map_.erase(order_.front());
@@ -159,20 +180,123 @@ class LongAdvances {
     for (const char c : text) fnv = (fnv ^ static_cast<unsigned char>(c)) * 1099511628211ull;
     return {font, text.size(), std::hash<std::string_view>{}(text), fnv};
   }
-  std::unordered_map<Key, int, KeyHash> map_;
+  std::unordered_map<Key, KnownAdvance, KeyHash> map_;
   std::deque<Key> order_;
 };
+
+LongAdvances& longAdvances() {
+  static LongAdvances* const known = new LongAdvances;
+  return *known;
+}
 
 // The advance of the text in the font, as QFontMetrics measures it.
 int advanceOf(const FontEntry& e, const std::string& text, const QString& string) {
   if (text.size() < kLongText) return QFontMetrics(e.font).horizontalAdvance(string);
-  static LongAdvances* const known = new LongAdvances;
-  int advance = 0;
-  if (!known->find(e.generation, text, advance)) {
-    advance = QFontMetrics(e.font).horizontalAdvance(string);
-    known->add(e.generation, text, advance);
-  }
+  KnownAdvance known;
+  if (longAdvances().find(e.generation, text, known) && known.exact) return known.advance;
+  const int advance = QFontMetrics(e.font).horizontalAdvance(string);
+  longAdvances().put(e.generation, text, {advance, true});
   return advance;
+}
+
+// Whether a grapheme boundary lies between two printable ASCII characters: always.
+bool asciiBoundary(QChar before, QChar after) {
+  return before.unicode() >= 0x20 && before.unicode() < 0x7F && after.unicode() >= 0x20 &&
+         after.unicode() < 0x7F;
+}
+
+// A place at or after `target` (and before `end`) where the text may be cut with the least
+// change to how either side is shaped: a grapheme boundary, right after a white space within
+// kShapingContext characters where there is one. `from` is a boundary before `target`.
+// Returns `end` when there is no boundary before it.
+qsizetype safeCut(const QString& s, qsizetype from, qsizetype target, qsizetype end) {
+  // Whether a place is a boundary depends on the characters before it, back to the last
+  // boundary, and on the one after it: the finder sees from `from` to one past the places it
+  // is asked about, and further each time it finds none. Between printable ASCII characters
+  // it is not needed.
+  for (qsizetype window = kShapingContext;; window *= 2) {
+    const qsizetype seen = std::min(end, target + window + 1);
+    std::optional<QTextBoundaryFinder> finder;
+    const auto boundaryAt = [&](qsizetype p) {
+      if (asciiBoundary(s[p - 1], s[p])) return true;
+      if (!finder)
+        finder.emplace(QTextBoundaryFinder::Grapheme, QStringView(s).sliced(from, seen - from));
+      finder->setPosition(p - from);
+      return finder->isAtBoundary();
+    };
+    if (window == kShapingContext) {
+      for (qsizetype p = target; p < std::min(seen - 1, target + kShapingContext); ++p)
+        if (s[p - 1].isSpace() && boundaryAt(p)) return p;
+    }
+    if (boundaryAt(target)) return target;
+    if (!finder)
+      finder.emplace(QTextBoundaryFinder::Grapheme, QStringView(s).sliced(from, seen - from));
+    finder->setPosition(target - from);
+    const qsizetype next = finder->toNextBoundary();
+    if (next > 0 && from + next < seen) return from + next;
+    if (seen == end) return end;
+  }
+}
+
+// What is known of the text's advance as QFontMetrics measures it, measuring no more than
+// it takes to tell whether it passes maxWidth: the exact advance where it does not, else a
+// width above maxWidth that the advance is known to pass. The text is measured in pieces
+// from its start, cut by safeCut; a cut changes the shaping of at most a few glyphs on either
+// side of it, each by less than the font's widest glyph or line height, so the pieces' widths
+// less that much for each cut (the last one before the part not measured included) are less
+// than the whole text's advance. Once that sum passes maxWidth, the rest need not be shaped;
+// a text that does not get so far is measured whole, as it always was.
+KnownAdvance measureWithin(const FontEntry& e, const QString& s, int64_t maxWidth) {
+  const QFontMetrics m(e.font);
+  const auto whole = [&] { return KnownAdvance{m.horizontalAdvance(s), true}; };
+  // No advance passes a width past the range of int.
+  if (maxWidth >= INT_MAX) return whole();
+  // Qt measures a text only as far as its first U+009C, which separates variants of a text.
+  const qsizetype end = [&] {
+    const qsizetype at = s.indexOf(QChar(0x9C));
+    return at < 0 ? s.size() : at;
+  }();
+  const QFontMetricsF pieces(e.font);
+  const double widest = std::max(m.maxWidth(), 1);
+  const double perCut = 4.0 * std::max<double>(m.height(), widest);
+  double sum = 0;
+  double perChar = std::max(m.averageCharWidth(), 1);
+  qsizetype at = 0;
+  for (int cuts = 1;; ++cuts) {
+    const double need = double(maxWidth) + cuts * perCut - sum;
+    // A rest that fits even where each character is as wide as the widest is measured whole
+    // at once.
+    if (double(end - at) * widest <= need) return whole();
+    // Enough characters, as wide as those measured so far, for the sum to pass maxWidth at
+    // this cut, and a few more. The first piece, measured before the text's characters are
+    // known, is a short one.
+    double more = std::ceil(std::max(need, 0.0) / perChar * 1.05) + kShapingContext;
+    if (cuts == 1) more = std::min(more, double(kFirstPiece));
+    if (more >= double(end - at)) return whole();
+    const qsizetype cut = safeCut(s, at, at + static_cast<qsizetype>(more), end);
+    if (cut >= end) return whole();
+    sum += pieces.horizontalAdvance(s.mid(at, cut - at));
+    const double passed = sum - cuts * perCut;
+    if (passed > double(maxWidth))
+      return {
+          static_cast<int>(std::clamp(std::floor(passed), double(maxWidth) + 1, double(INT_MAX))),
+          false};
+    perChar = std::max(sum / double(cut), 0.01);
+    at = cut;
+  }
+}
+
+// What is known of the text's advance for a caller that can use no width past maxWidth: the
+// advance where it is at most maxWidth, else the advance or a width above maxWidth it passes.
+KnownAdvance advanceWithin(const FontEntry& e, const std::string& text, const QString& string,
+                           int64_t maxWidth) {
+  if (text.size() < kLongText) return {QFontMetrics(e.font).horizontalAdvance(string), true};
+  KnownAdvance known;
+  if (longAdvances().find(e.generation, text, known) && (known.exact || known.advance > maxWidth))
+    return known;
+  known = measureWithin(e, string, maxWidth);
+  longAdvances().put(e.generation, text, known);
+  return known;
 }
 
 }  // namespace
@@ -195,19 +319,28 @@ TSize QtBackend::textExtent(const TFont& font, const std::string& text) {
   return {last->advance, e.ascent + e.descent};
 }
 
+TSize QtBackend::textExtentWithin(const TFont& font, const std::string& text, int maxWidth) {
+  if (text.size() < kLongText) return textExtent(font, text);
+  const FontEntry& e = resolve(font);
+  const QString string = QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+  return {advanceWithin(e, text, string, maxWidth).advance, e.ascent + e.descent};
+}
+
 namespace {
 
-// The last text drawn in the last font: its advance, and the part of it that is shaped for
-// drawing (the whole text, or the start of a long one) with that part's ink box and, where it
-// draws as glyph runs alone, those runs.
+// The last text drawn in the last font: its advance (or, for callers that need no advance
+// past the clip, a width it passes), and the part of it that is shaped for drawing (the whole
+// text, or the start of a long one) with that part's ink box and, where it draws as glyph runs
+// alone, those runs.
 struct ShapedText {
   uint64_t font = 0;  // the font entry's generation
   std::string text;
   QString string;
   int advance = 0;
-  QString drawn;        // the whole string, or its start
-  int64_t exactTo = 0;  // drawing the start paints as drawing the whole left of this x
-  QRect ink;            // of what is drawn
+  bool advanceExact = false;  // else the text is known to pass `advance`
+  QString drawn;              // the whole string, or its start
+  int64_t exactTo = 0;        // drawing the start paints as drawing the whole left of this x
+  QRect ink;                  // of what is drawn
   bool asRuns = false;
   QList<QGlyphRun> runs;
   qreal baseline = 0;  // of the runs, from the top of their line
@@ -271,20 +404,31 @@ QPaintDevice* layoutDevice() {
   return device;
 }
 
-// A shaping engine places a glyph by the characters around it (kerning pairs, ligatures,
-// contextual forms), never by more than this many characters after it.
-constexpr qsizetype kShapingContext = 32;
-
-const ShapedText& shaped(const FontEntry& e, const std::string& text, int64_t reach) {
+// The text shaped for drawing as far as `reach`, with its advance; where exactAdvance is
+// false, a width that passes the reach does in place of an advance past it.
+const ShapedText& shaped(const FontEntry& e, const std::string& text, int64_t reach,
+                         bool exactAdvance) {
   static ShapedText* const last = new ShapedText;
   ShapedText& t = *last;
-  if (t.font == e.generation && t.text == text && t.exactTo >= reach) return t;
-  if (t.font != e.generation || t.text != text) {
+  const bool same = t.font == e.generation && t.text == text;
+  if (!same) {
     t.font = e.generation;
     t.text = text;
     t.string = QString::fromUtf8(text.data(), static_cast<int>(text.size()));
-    t.advance = advanceOf(e, text, t.string);
+    t.advance = 0;
+    t.advanceExact = false;
   }
+  if (!t.advanceExact && (exactAdvance || t.advance <= reach)) {
+    if (exactAdvance) {
+      t.advance = advanceOf(e, text, t.string);
+      t.advanceExact = true;
+    } else {
+      const KnownAdvance known = advanceWithin(e, text, t.string, reach);
+      t.advance = known.advance;
+      t.advanceExact = known.exact;
+    }
+  }
+  if (same && t.exactTo >= reach) return t;
   const QFontMetrics m(e.font);
   t.drawn = t.string;
   t.exactTo = INT64_MAX;
@@ -467,10 +611,10 @@ TTextPainted drawScaledText(const TCanvasTarget& t, int x, int y, const FontEntr
   return {advance, area};
 }
 
-}  // namespace
-
-TTextPainted QtBackend::drawText(const TCanvasTarget& t, int x, int y, const TFont& font,
-                                 const std::string& text, bool opaque, TColor background) {
+// Draws the text as drawText does; where exactAdvance is false, the advance reported may be a
+// width that passes the clip in place of an advance past it.
+TTextPainted paintText(const TCanvasTarget& t, int x, int y, const TFont& font,
+                       const std::string& text, bool opaque, TColor background, bool exactAdvance) {
   const FontEntry& e = resolve(font);
   // Text that runs far past the right of the clip is shaped only as far as can be seen; the
   // reach is in the text's own pixels, logical ones where it is drawn scaled.
@@ -479,7 +623,7 @@ TTextPainted QtBackend::drawText(const TCanvasTarget& t, int x, int y, const TFo
                         : t.textScale > 0
                             ? static_cast<int64_t>(std::ceil(double(beyond) / t.textScale)) + 1
                             : INT64_MAX;
-  const ShapedText& st = shaped(e, text, reach);
+  const ShapedText& st = shaped(e, text, reach, exactAdvance);
   if (t.textScale != 1) return drawScaledText(t, x, y, e, st, font.Color(), opaque, background);
   const int advance = st.advance;
   if (!t.bits || t.clip.IsEmpty()) return {advance, {}};
@@ -514,6 +658,18 @@ TTextPainted QtBackend::drawText(const TCanvasTarget& t, int x, int y, const TFo
     p.drawText(x, y + e.ascent, st.drawn);
   }
   return {advance, area};
+}
+
+}  // namespace
+
+TTextPainted QtBackend::drawText(const TCanvasTarget& t, int x, int y, const TFont& font,
+                                 const std::string& text, bool opaque, TColor background) {
+  return paintText(t, x, y, font, text, opaque, background, true);
+}
+
+TTextPainted QtBackend::drawTextInClip(const TCanvasTarget& t, int x, int y, const TFont& font,
+                                       const std::string& text) {
+  return paintText(t, x, y, font, text, false, 0, false);
 }
 
 }  // namespace backend

@@ -317,6 +317,49 @@ TEST_F(FormScaleTest, ALabelIsDrawnByQtAtTheDeviceScaleAndShowsItsWholeCaption) 
   EXPECT_LT(inkRight, at.Width() - 1);
 }
 
+// Captions far wider than the form, as wide as a label may be: what can be seen of them is what
+// a Qt program draws of the whole caption on a painter scaled by the factor.
+TEST_F(FormScaleTest, ALabelOfACaptionFarPastTheFormShowsWhatQtDrawsOfIt) {
+  const auto repeated = [](const std::string& piece) {
+    std::string s;
+    while (s.size() < 3000) s += piece;
+    return s;
+  };
+  for (const std::string& caption :
+       {repeated("Wheel AVAW office "), repeated("abc \xD7\x90\xD7\x91\xD7\x92 12 ")}) {
+    label->setCaption(caption);
+    EXPECT_EQ(label->Width(), kMaxControlExtent);
+    show();
+    const TRect at =
+        label->DeviceRect().Intersect({0, 0, form->Surface().Width(), form->Surface().Height()});
+    ASSERT_FALSE(at.IsEmpty());
+    QImage reference(at.Width(), at.Height(), QImage::Format_RGB32);
+    reference.fill(QColor::fromRgb(ColorToPixel(form->Color())));
+    {
+      QPainter p(&reference);
+      p.setFont(backend::qtFont(label->Font()));
+      p.setPen(QColor::fromRgb(ColorToPixel(label->Font().Color())));
+      p.translate(label->DeviceRect().Left - at.Left, label->DeviceRect().Top - at.Top);
+      p.scale(gFactor, gFactor);
+      p.drawText(0, static_cast<int>(std::ceil(QFontMetricsF(p.font()).ascent() - 1e-6)),
+                 QString::fromStdString(caption));
+    }
+    int wrong = 0;
+    int inked = 0;
+    for (int y = 0; y < at.Height(); ++y)
+      for (int x = 0; x < at.Width(); ++x) {
+        const uint32_t drawn = ColorToPixel(form->Surface().pixel(at.Left + x, at.Top + y));
+        const uint32_t want = reference.pixel(x, y) & 0xFFFFFF;
+        if (drawn != want && ++wrong <= 3)
+          ADD_FAILURE() << "at " << x << "," << y << std::hex << ": drawn " << drawn << ", Qt "
+                        << want;
+        if (drawn != ColorToPixel(form->Color()) && x > at.Width() - 20) ++inked;
+      }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(inked, 0) << "ink up to the form's edge";
+  }
+}
+
 TEST_F(FormScaleTest, ADragOfPixelratioLogicalPixelsTurnsOnePosition) {
   show();
   const QPoint middle(21 + 150, 33 + 50);

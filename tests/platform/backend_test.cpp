@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,15 @@ TEST(NoBackend, FormsButtonsBoxesAndTextFailWithOneClearError) {
       {"ShowMessage", [] { ShowMessage("hello"); }},
       {"TextOut", [&bmp] { bmp.Canvas().TextOut(0, 0, "x"); }},
       {"TextExtent", [&bmp] { (void)bmp.Canvas().TextExtent("x"); }},
+      {"TextExtentWithin", [&bmp] { (void)bmp.Canvas().TextExtentWithin("x", 10); }},
+      {"TextRect",
+       [&bmp] {
+         bmp.Canvas().TextRect({0, 0, 4, 4}, 0, 0, "x");
+       }},
+      {"TextRect outside",
+       [&bmp] {
+         bmp.Canvas().TextRect({9, 9, 12, 12}, 9, 9, "x");
+       }},
       {"Application->Run", [] { Application->Run(); }},
   };
   for (const auto& [name, use] : uses) {
@@ -76,6 +86,19 @@ class RecordingBackend final : public backend::Backend {
                     std::to_string(t.clip.Height()));
     return {7 * static_cast<int>(text.size()), Bounds(x, y, 7, 13)};
   }
+  // Measures as a driver that stops one pixel past maxWidth.
+  TSize textExtentWithin(const TFont&, const std::string& text, int maxWidth) override {
+    calls.push_back("textExtentWithin " + text + " up to " + std::to_string(maxWidth));
+    return {std::min(7 * static_cast<int>(text.size()), maxWidth + 1), 13};
+  }
+  TTextPainted drawTextInClip(const TCanvasTarget& t, int x, int y, const TFont&,
+                              const std::string& text) override {
+    calls.push_back("drawTextInClip " + text + " at " + std::to_string(x) + "," +
+                    std::to_string(y) + " clip " + std::to_string(t.clip.Left) + "," +
+                    std::to_string(t.clip.Top) + " " + std::to_string(t.clip.Width()) + "x" +
+                    std::to_string(t.clip.Height()));
+    return {0, Bounds(x, y, 7, 13)};
+  }
   std::unique_ptr<backend::FormPeer> createFormPeer(TForm&) override { return nullptr; }
   std::unique_ptr<backend::ButtonPeer> createButtonPeer(TButton&) override { return nullptr; }
 };
@@ -102,6 +125,62 @@ TEST(InstalledBackend, ReceivesTextAndMessageBoxes) {
                                                  "messageBox hello"}));
 }
 
+// TextRect fills its rectangle with a solid brush, hands the text to the driver clipped to the
+// rectangle within the canvas's, and leaves the pen where it was.
+TEST(InstalledBackend, TextRectDrawsInsideItsRectangleAndLeavesThePen) {
+  RecordingBackend rec;
+  backend::install(&rec);
+  struct Uninstall {
+    ~Uninstall() { backend::install(nullptr); }
+  } uninstall;
+  TBitmap bmp;
+  bmp.SetSize(20, 10);
+  TCanvas& c = bmp.Canvas();
+  c.MoveTo(1, 2);
+  c.Brush().setColor(clRed);
+  c.TextRect({3, 4, 30, 8}, 5, 6, "ab");
+  c.Brush().setStyle(bsClear);
+  c.TextRect({-5, -5, 2, 3}, 0, 0, "cd");
+  c.TextRect({25, 0, 30, 10}, 25, 0, "outside");
+  EXPECT_EQ(c.PenPos(), (TPoint{1, 2}));
+  EXPECT_EQ(rec.calls, (std::vector<std::string>{"drawTextInClip ab at 5,6 clip 3,4 17x4",
+                                                 "drawTextInClip cd at 0,0 clip 0,0 2x3"}));
+  for (int y = 0; y < bmp.Height(); ++y)
+    for (int x = 0; x < bmp.Width(); ++x)
+      EXPECT_EQ(bmp.pixel(x, y) == clRed, x >= 3 && y >= 4 && y < 8) << x << "," << y;
+}
+
+// A label needs no width past the widest a control may be: it measures its caption only up to
+// that, takes the widest size for a caption that passes it, and paints without asking for the
+// caption's whole advance.
+TEST(InstalledBackend, ALabelMeasuresItsCaptionOnlyUpToTheWidestControl) {
+  RecordingBackend rec;
+  backend::install(&rec);
+  struct Uninstall {
+    ~Uninstall() { backend::install(nullptr); }
+  } uninstall;
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 300, 200);
+  auto* label = new TLabel(&form);
+  label->setParent(&form);
+  label->setLeft(4);
+  const std::string wide(3000, 'x');
+  for (const std::string& caption : {std::string("short"), wide}) {
+    SCOPED_TRACE(caption.size());
+    rec.calls.clear();
+    label->setCaption(caption);
+    label->PaintIn({label->DeviceRect()});
+    EXPECT_EQ(rec.calls,
+              (std::vector<std::string>{
+                  "textExtentWithin " + caption + " up to " + std::to_string(kMaxControlExtent),
+                  "drawTextInClip " + caption + " at 4,0 clip 4,0 " +
+                      std::to_string(std::min(label->Width(), 296)) + "x13"}));
+  }
+  EXPECT_EQ(label->Width(), kMaxControlExtent);
+  label->setCaption("short");
+  EXPECT_EQ(label->Width(), 35);
+}
+
 // An AutoSize label measures its caption once for each font, however many of the caption's
 // and font's properties a layout, the form's loading or the program go through.
 TEST(InstalledBackend, ALabelMeasuresEachCaptionOncePerFont) {
@@ -112,7 +191,7 @@ TEST(InstalledBackend, ALabelMeasuresEachCaptionOncePerFont) {
   } uninstall;
   const auto measured = [&rec] {
     int n = 0;
-    for (const std::string& c : rec.calls) n += c.starts_with("textExtent ") ? 1 : 0;
+    for (const std::string& c : rec.calls) n += c.starts_with("textExtent") ? 1 : 0;
     return n;
   };
   TForm form(nullptr);

@@ -422,14 +422,61 @@ TEST_F(FormsTest, ScalingThatWouldPassTheLimitsChangesNothing) {
   EXPECT_EQ(form->PixelsPerInch(), 96);
 }
 
-// A label whose caption is wider than a control may be takes the widest size allowed.
+// A label whose caption is wider than a control may be takes the widest size allowed: a side's
+// limit, or in a font so tall that the area limit comes first, the width that fills the area;
+// a long caption up to the limit takes its own width, to the pixel.
 TEST_F(FormsTest, LabelOfAHugeCaptionStopsAtTheLimits) {
-  auto* label = new TLabel(form);
-  label->setParent(form);
-  label->Font().setHeight(-100);
-  EXPECT_NO_THROW(label->setCaption(std::string(20000, 'W')));
-  EXPECT_EQ(label->Width(), kMaxControlExtent);
-  EXPECT_GT(label->Height(), 50);
+  TBitmap scratch;
+  TCanvas& measure = scratch.Canvas();
+  measure.Font().setName("Arial");
+  measure.Font().setHeight(-16);
+  // As many x as make a caption of about the width given.
+  const auto xsFor = [&measure](int width) {
+    const double each = measure.TextWidth(std::string(1000, 'x')) / 1000.0;
+    size_t n = static_cast<size_t>(width / each);
+    while (measure.TextWidth(std::string(n, 'x')) > width) --n;
+    while (measure.TextWidth(std::string(n + 1, 'x')) <= width) ++n;
+    return n;
+  };
+  const std::string upToTheLimit(xsFor(kMaxControlExtent), 'x');
+  const std::string aPixelPast = upToTheLimit + "x";
+  ASSERT_LE(measure.TextWidth(upToTheLimit), kMaxControlExtent);
+  ASSERT_GT(measure.TextWidth(aPixelPast), kMaxControlExtent);
+  const std::string narrower(xsFor(kMaxControlExtent - 3000), 'x');
+  struct Case {
+    const char* name;
+    int fontHeight;
+    std::string caption;
+    int width;  // 0: the caption's own
+  };
+  const Case cases[] = {
+      {"far wider", -100, std::string(20000, 'W'), kMaxControlExtent},
+      {"wider in a font past the area", -3000, std::string(600, 'W'), 0},
+      {"up to the limit", -16, upToTheLimit, 0},
+      {"a pixel past the limit", -16, aPixelPast, kMaxControlExtent},
+      {"narrower", -16, narrower, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* label = new TLabel(form);
+    label->setParent(form);
+    label->Font().setName("Arial");
+    label->Font().setHeight(c.fontHeight);
+    EXPECT_NO_THROW(label->setCaption(c.caption));
+    measure.Font().setHeight(c.fontHeight);
+    const TSize text = measure.TextExtent(c.caption);
+    const int height = std::min(text.cy, kMaxControlExtent);
+    EXPECT_EQ(label->Height(), height);
+    if (c.width != 0) {
+      EXPECT_EQ(label->Width(), c.width);
+    } else if (text.cx > kMaxControlExtent) {
+      EXPECT_EQ(label->Width(), kMaxSurfacePixels / height);
+      EXPECT_LT(label->Width(), kMaxControlExtent);
+    } else {
+      EXPECT_EQ(label->Width(), text.cx);
+    }
+    delete label;
+  }
 }
 
 // ---- labels ----

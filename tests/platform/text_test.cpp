@@ -371,4 +371,194 @@ TEST(LongText, DrawsAsTheWholeLineDraws) {
         }
 }
 
+// ---- long text measured only as far as a width ----
+
+// Long texts of many kinds, each measured within a width: at or below it, exactly as Qt
+// measures the whole text; past it, a width above it and never above the whole text's, and
+// where the width is well short of the text's, found before the end. TextExtent keeps giving
+// the whole advance of a text measured so. Each check takes a text of its own (a number in
+// front), so that nothing is remembered from one to the next.
+TEST(TextWithin, MeasuresAsTheWholeTextUpToTheWidthAndPassesItBeyond) {
+  const auto repeated = [](const std::string& piece) {
+    std::string s;
+    while (s.size() < 3000) s += piece;
+    return s;
+  };
+  const std::vector<std::pair<const char*, std::string>> texts = {
+      {"kerning", repeated("AVAWAYTo.Te,LT'A\"Vy ")},
+      // Each cut here parts a kerning pair, and the pieces measure wider than the whole.
+      {"kerning without spaces", repeated("AVAWAYATAVTo")},
+      // Pieces measure the start, which holds nearly all the width, also where the whole is
+      // barely wider than asked.
+      {"kerning, then narrow", repeated("AVAWAYATAVTo") + std::string(3000, '.')},
+      {"kerning, then zero width", repeated("AVAWAYATAVTo") + repeated("\xE2\x80\x8B")},
+      {"ligatures", repeated("office affluent fjord ffi ")},
+      {"one long word", std::string(3000, 'W')},
+      {"marks", repeated("e\xCC\x81"
+                         "a\xCC\x80\xCC\x83 o\xCC\x88\xCC\xA3 ")},
+      {"marks without spaces", repeated("a\xCC\x81\xCC\x82\xCC\x83\xCC\xA3"
+                                        "b\xCC\x88")},
+      {"arabic", repeated("\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 "
+                          "\xD8\xA8\xD8\xA7\xD9\x84\xD8\xB9\xD8\xA7\xD9\x84\xD9\x85 ")},
+      {"arabic in one word", repeated("\xD8\xA8\xD9\x8A\xD9\x86")},
+      {"hebrew", repeated("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D ")},
+      {"both directions", repeated("abc \xD7\x90\xD7\x91\xD7\x92 12 "
+                                   "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 ")},
+      {"cjk", repeated("\xE4\xB8\xAD\xE6\x96\x87\xE5\xAD\x97\xE7\xAC\xA6")},
+      // A face, a thumb with a skin tone, a family joined by ZWJ, a flag.
+      {"emoji", repeated("\xF0\x9F\x98\x80\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD"
+                         "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7"
+                         "\xF0\x9F\x87\xB3\xF0\x9F\x87\xB1 ")},
+      {"flags in a row",
+       repeated("\xF0\x9F\x87\xB3\xF0\x9F\x87\xB1\xF0\x9F\x87\xA7\xF0\x9F\x87\xAA")},
+      {"tabs and line breaks", repeated("ab\tcd\nef ")},
+      // Qt measures a text only as far as its first U+009C.
+      {"variants", repeated("AVAW ") + "\xC2\x9C" + repeated("WWWW")},
+  };
+  for (const auto& [name, text] : texts)
+    for (const TFontStyles style : {TFontStyles{0}, TFontStyles(fsBold | fsItalic)}) {
+      SCOPED_TRACE(::testing::Message() << name << ", style " << int(style));
+      TBitmap b;
+      TCanvas& c = b.Canvas();
+      c.Font().setName("arial");
+      c.Font().setHeight(-16);
+      c.Font().setStyle(style);
+      static int made = 0;
+      const auto fresh = [&text] { return std::to_string(++made) + " " + text; };
+      const auto whole = [&c](const std::string& t) {
+        return QFontMetrics(backend::qtFont(c.Font()))
+            .horizontalAdvance(QString::fromUtf8(t.data(), int(t.size())));
+      };
+      const int cell = c.TextHeight("x");
+      {
+        const std::string t = fresh();
+        const int w = whole(t);
+        ASSERT_GT(w, 4000);
+        EXPECT_EQ(c.TextExtentWithin(t, w), (TSize{w, cell})) << "exactly as wide";
+      }
+      {
+        const std::string t = fresh();
+        const int w = whole(t);
+        EXPECT_EQ(c.TextExtentWithin(t, w + 5000).cx, w) << "narrower";
+      }
+      {
+        const std::string t = fresh();
+        const int w = whole(t);
+        const int got = c.TextExtentWithin(t, w - 1).cx;
+        EXPECT_GT(got, w - 1) << "a pixel wider";
+        EXPECT_LE(got, w) << "a pixel wider";
+      }
+      {
+        const std::string t = fresh();
+        const int w = whole(t);
+        const int within = w / 4;
+        const TSize got = c.TextExtentWithin(t, within);
+        EXPECT_GT(got.cx, within) << "far wider";
+        EXPECT_LT(got.cx, w) << "far wider: measured to the end";
+        EXPECT_EQ(got.cy, cell);
+        EXPECT_EQ(c.TextExtent(t).cx, w) << "the whole advance after a part";
+        EXPECT_EQ(c.TextExtentWithin(t, within).cx, w) << "the whole advance, once known";
+      }
+    }
+}
+
+// TextRect paints inside its rectangle what a fresh painter clipped to it paints for the
+// whole text, after a fill of the rectangle with a solid brush, and reports what it changed;
+// also for long texts whose advance is known only to pass the rectangle.
+TEST(TextWithin, TextRectPaintsAsTheWholeTextInsideItsRectangle) {
+  const auto repeated = [](const std::string& piece) {
+    std::string s;
+    while (s.size() < 2500) s += piece;
+    return s;
+  };
+  const std::vector<std::pair<const char*, std::string>> texts = {
+      {"short", "Hallo AVAW fjord"},
+      {"long", repeated("AVAWAYTo.Te,LT'A\"Vy office ")},
+      {"long, both directions", repeated("abc \xD7\x90\xD7\x91\xD7\x92 12 "
+                                         "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 ")},
+      {"long, marks", repeated("e\xCC\x81"
+                               "a\xCC\x80\xCC\x83 o\xCC\x88\xCC\xA3 ")},
+  };
+  const TRect rects[] = {{0, 0, 140, 30}, {7, 3, 90, 20}, {-10, -10, 300, 300}};
+  struct Place {
+    int x;
+    int y;
+  };
+  const Place places[] = {{5, 4}, {-700, 2}, {95, 6}};
+  struct Window : TWinControl {
+    Window() : TWinControl(nullptr) {}
+    std::vector<TRect> shown;
+    void surfaceChanged(const TRect& r) override { shown.push_back(r); }
+  } window;
+  window.SetBounds(0, 0, 300, 40);
+  auto* control = new TGraphicControl(&window);
+  control->setParent(&window);
+  control->SetBounds(30, 5, 140, 30);
+  TBitmap bitmap;
+  bitmap.SetSize(140, 30);
+  std::mt19937 noise(5);
+  const auto scribble = [&noise](TBitmap& b) {
+    for (int y = 0; y < b.Height(); ++y)
+      for (int x = 0; x < b.Width(); ++x) b.ScanLine(y)[x] = noise() & 0xFFFFFF;
+  };
+  const auto copyOf = [](const TBitmap& b) {
+    auto c = std::make_unique<TBitmap>();
+    c->SetSize(b.Width(), b.Height());
+    c->CopyRows(0, b, 0, b.Height());
+    return c;
+  };
+  int made = 0;
+  for (const auto& [name, piece] : texts)
+    for (const bool partKnown : {false, true})
+      for (const TRect& r : rects)
+        for (const Place at : places)
+          for (const bool solid : {false, true})
+            for (const bool onControl : {false, true}) {
+              SCOPED_TRACE(::testing::Message()
+                           << name << (partKnown ? ", known to pass" : "") << ", rect " << r.Left
+                           << "," << r.Top << "," << r.Right << "," << r.Bottom << ", at " << at.x
+                           << "," << at.y << (solid ? ", solid" : "")
+                           << (onControl ? ", on a control" : ""));
+              const std::string text = std::to_string(++made) + piece;
+              TFont font;
+              font.setName("arial");
+              font.setHeight(-16);
+              font.setColor(0xFFFFFF);
+              TBitmap& target = onControl ? window.Surface() : bitmap;
+              const TRect host = onControl ? control->BoundsRect() : TRect{0, 0, 140, 30};
+              TCanvas& c = onControl ? control->Canvas() : bitmap.Canvas();
+              c.Font().Assign(font);
+              if (partKnown) {
+                ASSERT_GT(c.TextExtentWithin(text, 20).cx, 20);
+              }
+              scribble(target);
+              const auto before = copyOf(target);
+              const auto want = copyOf(target);
+              const TRect inside = r.Offset(host.Left, host.Top).Intersect(host);
+              if (solid)
+                for (int y = inside.Top; y < inside.Bottom; ++y)
+                  for (int x = inside.Left; x < inside.Right; ++x)
+                    want->ScanLine(y)[x] = ColorToPixel(0x123456);
+              drawAsAFreshPainter(*want, inside, nullptr, at.x + host.Left, at.y + host.Top, font,
+                                  text, false, 0);
+              window.shown.clear();
+              c.Brush().setStyle(solid ? bsSolid : bsClear);
+              c.Brush().setColor(0x123456);
+              c.MoveTo(3, 1);
+              c.TextRect(r, at.x, at.y, text);
+              EXPECT_EQ(c.PenPos(), (TPoint{3, 1}));
+              ASSERT_EQ(probes::difference(target, *want), "");
+              if (!onControl) continue;
+              for (int y = 0; y < target.Height(); ++y)
+                for (int x = 0; x < target.Width(); ++x) {
+                  if (target.ScanLine(y)[x] == before->ScanLine(y)[x]) continue;
+                  ASSERT_TRUE(std::any_of(window.shown.begin(), window.shown.end(),
+                                          [&](const TRect& s) {
+                                            return s.Contains({x, y});
+                                          }))
+                      << "changed but not reported: " << x << "," << y;
+                }
+            }
+}
+
 }  // namespace
