@@ -103,6 +103,28 @@ for path in sorted(p for d in PROGRAM_DIRS for p in (root / d).rglob("*")):
             mirx = header if header.startswith("mirx/") else "mirx/" + header
             errors.append(f'{name}:{line}: "{header}" is named <{mirx}>')
 
+# The tests' headless backend shows that a second backend needs nothing above the backend's
+# interface: of the project's headers it names only the seam's, the canvas, the input
+# vocabulary and the types below them.
+SEAM_ONLY = "tests/support/HeadlessBackend"
+SEAM_HEADERS = ("platform/backend/*", "platform/Graphics", "platform/InputTypes",
+                "platform/Types")
+for path in sorted((root / "tests" / "support").glob("HeadlessBackend.*")):
+    text = path.read_text()
+    name = path.relative_to(root).as_posix()
+    for match in INCLUDE.finditer(text):
+        header = match.group(2)
+        target = header.rsplit(".", 1)[0]
+        if target.startswith("mirx/"):
+            target = target[len("mirx/"):]
+        elif target != SEAM_ONLY and not header.startswith(("tests/",) + LIBRARY_DIRS):
+            continue  # not ours
+        if target == SEAM_ONLY or any(fnmatch.fnmatchcase(target, p) for p in SEAM_HEADERS):
+            continue
+        line = text.count("\n", 0, match.start()) + 1
+        errors.append(f"{name}:{line}: the headless backend includes {header}, above the "
+                      "backend's interface")
+
 for source, target in sorted(exceptions):
     if target not in edges.get(source, ()):
         errors.append(f"ARCHITECTURE.md: '{source} -> {target}' no longer runs up; remove the line")

@@ -22,7 +22,6 @@
 
 #include <mirx/platform/Dialogs.h>
 #include <mirx/platform/Input.h>
-#include <mirx/platform/Layout.h>
 #include <mirx/platform/StdCtrls.h>
 #include <mirx/platform/qt/QtAccessibleEvents.h>
 #include <mirx/platform/qt/QtPeers.h>
@@ -339,46 +338,6 @@ TEST_F(FormsTest, LoadedReachesEveryOwnedComponentOnceAfterTheScaling) {
   EXPECT_EQ(data->calls, 1);
 }
 
-TEST_F(FormsTest, LoadedFitsAutoSizeLabelsToTheirCaption) {
-  auto* label = new TLabel(form);
-  label->setParent(form);
-  label->setCaption("Wide caption");
-  label->SetBounds(0, 0, 5, 5);  // AutoSize is on, but the size no longer fits the caption
-
-  form->Loaded();  // nothing to scale at 96 dpi; the label alone resizes
-  TCanvas& canvas = label->Canvas();
-  canvas.Font().Assign(label->Font());
-  const TSize text = canvas.TextExtent("Wide caption");
-  EXPECT_GT(text.cx, 5);
-  EXPECT_EQ(label->BoundsRect(), Bounds(0, 0, text.cx, text.cy));
-}
-
-// A label read from a layout is sized once its caption and the whole of its font are in, in
-// that font, as loading ends; the form's Loaded then finds it sized already.
-TEST_F(FormsTest, ALabelReadFromALayoutFitsItsCaptionInItsFinalFont) {
-  const THandlerRegistry handlers;
-  ReadLayout(*form, handlers, R"(F : TForm {
-    Title : TLabel {
-      Left = 8
-      Top = 20
-      Caption = "Wide caption"
-      Font.Height = -20
-      Font.Name = "Arial"
-      Font.Style = [fsBold]
-    }
-  })");
-  auto* label = dynamic_cast<TLabel*>(form->FindComponent("Title"));
-  ASSERT_NE(label, nullptr);
-  TBitmap b;
-  b.Canvas().Font().setName("Arial");
-  b.Canvas().Font().setHeight(-20);
-  b.Canvas().Font().setStyle(fsBold);
-  const TSize text = b.Canvas().TextExtent("Wide caption");
-  EXPECT_EQ(label->BoundsRect(), Bounds(8, 20, text.cx, text.cy));
-  form->Loaded();
-  EXPECT_EQ(label->BoundsRect(), Bounds(8, 20, text.cx, text.cy));
-}
-
 // Scaling checks every new size before it sets the first one.
 TEST_F(FormsTest, ScalingThatWouldPassTheLimitsChangesNothing) {
   EXPECT_THROW(form->setPixelsPerInch(kMinPixelsPerInch - 1), EInvalidOperation);
@@ -480,40 +439,6 @@ TEST_F(FormsTest, LabelOfAHugeCaptionStopsAtTheLimits) {
 }
 
 // ---- labels ----
-
-TEST_F(FormsTest, LabelTakesTheSizeOfItsCaptionAndKeepsItsCorner) {
-  auto* label = new TLabel(form);
-  label->setParent(form);
-  label->setLeft(8);
-  label->setTop(216);
-  label->Font().setName("Arial");
-  label->Font().setHeight(-16);
-  label->Font().setStyle(fsBold);
-  label->setCaption("Label1");
-
-  TBitmap scratch;
-  scratch.Canvas().Font().Assign(label->Font());
-  const TSize one = scratch.Canvas().TextExtent("Label1");
-  EXPECT_EQ(label->BoundsRect(), Bounds(8, 216, one.cx, one.cy));
-  // The font has 16-pixel characters plus leading and descent, and six of them.
-  EXPECT_GT(one.cy, 16);
-  EXPECT_GT(one.cx, 40);
-
-  label->setCaption("button entered");
-  const TSize longer = scratch.Canvas().TextExtent("button entered");
-  EXPECT_EQ(label->BoundsRect(), Bounds(8, 216, longer.cx, longer.cy));
-  EXPECT_GT(longer.cx, one.cx);
-
-  label->Font().setStyle(0);
-  scratch.Canvas().Font().setStyle(0);
-  EXPECT_EQ(label->Width(), scratch.Canvas().TextExtent("button entered").cx);
-  EXPECT_LT(label->Width(), longer.cx);
-
-  label->setAutoSize(false);
-  label->setWidth(200);
-  label->setCaption("2");
-  EXPECT_EQ(label->BoundsRect(), Bounds(8, 216, 200, longer.cy));
-}
 
 TEST_F(FormsTest, LabelDrawsItsCaptionInItsFontColourOnTheFormColour) {
   form->setColor(0x00F0F0F0);

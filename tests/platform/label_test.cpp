@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 // A label's FocusControl and accelerator: stored in and read from layouts by name, cleared
 // when the control goes, the text drawn without the accelerator's mark, Alt and the
-// accelerator focusing the control, and the name screen readers hear for the control.
+// accelerator focusing the control, and the name screen readers hear for the control; on the
+// headless backend.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <string>
 
+#include "tests/support/HeadlessBackend.h"
 #include <mirx/platform/Forms.h>
 #include <mirx/platform/Input.h>
 #include <mirx/platform/Layout.h>
@@ -44,6 +45,7 @@ class Stop : public TGraphicControl {
 class LabelTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    headless::Install();
     Application->Initialize();
     RegisterComponentClass<Stop>("TStop");
     Input().Reset();
@@ -179,7 +181,7 @@ TEST_F(LabelTest, AltAndTheAcceleratorFocusTheControl) {
   auto* volume = dynamic_cast<TControl*>(form->FindComponent("Volume"));
   auto* other = dynamic_cast<TControl*>(form->FindComponent("Other"));
   form->Show();
-  QApplication::processEvents();
+  Application->ProcessMessages();
   other->SetFocus();
   ASSERT_TRUE(other->Focused());
   EXPECT_FALSE(form->KeyDownAt('V', 0, false));
