@@ -2,6 +2,7 @@
 // ControlHost: the surface, painting and input routing of a control hosted by a QWidget.
 #include <mirx/widgets/ControlHost.h>
 
+#include <QBackingStore>
 #include <QCursor>
 #include <QEnterEvent>
 #include <QFocusEvent>
@@ -13,10 +14,13 @@
 #include <QPalette>
 #include <QRegion>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
+#include <utility>
 
 #include <mirx/platform/Input.h>
 #include <mirx/platform/Limits.h>
@@ -42,6 +46,25 @@ int floorToInt(double v) {
   return static_cast<int>(std::clamp(std::floor(v), -1e9, 1e9));
 }
 
+// Copies a row of the surface into a backing store's row as the widget's paint puts it there:
+// as it is into a 32-bit RGB store, opaque into a premultiplied one.
+void copyRow(uint32_t* to, const uint32_t* from, int width, bool opaque) {
+  if (!opaque) {
+    std::memcpy(to, from, static_cast<size_t>(width) * 4);
+    return;
+  }
+  int x = 0;
+  // Four at a time, all read before any is written, so that the compiler may do them at once.
+  for (; x + 4 <= width; x += 4) {
+    const uint32_t a = from[x], b = from[x + 1], c = from[x + 2], d = from[x + 3];
+    to[x] = a | 0xFF000000u;
+    to[x + 1] = b | 0xFF000000u;
+    to[x + 2] = c | 0xFF000000u;
+    to[x + 3] = d | 0xFF000000u;
+  }
+  for (; x < width; ++x) to[x] = from[x] | 0xFF000000u;
+}
+
 }  // namespace
 
 // The root of the hosted control: a window-like control whose surface the widget shows.
@@ -52,14 +75,12 @@ class ControlHost::Root final : public TWinControl {
 
   void surfaceChanged(const TRect& r) override {
     if (painting_) return;
-    // Device pixels to the logical pixels that cover them.
-    const qreal s = host_.scale_;
-    const QPointF d = host_.shift_;
-    const int left = floorToInt((r.Left - d.x()) / s);
-    const int top = floorToInt((r.Top - d.y()) / s);
-    const int right = static_cast<int>(std::ceil((r.Right - d.x()) / s));
-    const int bottom = static_cast<int>(std::ceil((r.Bottom - d.y()) / s));
-    host_.widget_.update(QRect(left, top, right - left, bottom - top));
+    const QRect device(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+    if (host_.collecting_) {
+      host_.changed_ |= device;
+      return;
+    }
+    host_.widget_.update(host_.toLogical(device));
   }
   void invalidated() override {
     if (!painting_) host_.widget_.update();
@@ -178,13 +199,140 @@ bool ControlHost::run(F&& f) {
   return !watch.freed();
 }
 
+QRect ControlHost::toLogical(const QRect& device) const {
+  // Device pixels to the logical pixels that cover them.
+  const qreal s = scale_;
+  const QPointF d = shift_;
+  const int left = floorToInt((device.left() - d.x()) / s);
+  const int top = floorToInt((device.top() - d.y()) / s);
+  const int right = static_cast<int>(std::ceil((device.left() + device.width() - d.x()) / s));
+  const int bottom = static_cast<int>(std::ceil((device.top() + device.height() - d.y()) / s));
+  return QRect(left, top, right - left, bottom - top);
+}
+
 template <class F>
 bool ControlHost::route(QPointF at, F&& f) {
   routed_ = at;
+  // What the control draws meanwhile (a drag's turn) is shown once its handlers are done.
+  const bool outer = !collecting_;
+  collecting_ = true;
   const TFreeWatch watch(*root_);
   guarded(f);
   if (watch.freed()) return false;
   routed_.reset();
+  if (outer) {
+    collecting_ = false;
+    const QRect changed = std::exchange(changed_, QRect());
+    if (!changed.isEmpty() && !showDirectly(changed)) widget_.update(toLogical(changed));
+  }
+  return true;
+}
+
+bool ControlHost::visibleIn(QRect& r) const {
+  for (const QObject* o : widget_.children()) {
+    const auto* child = qobject_cast<const QWidget*>(o);
+    if (child && !child->isWindow() && child->isVisible() && child->geometry().intersects(r))
+      return false;
+  }
+  const QWidget* w = &widget_;
+  QRect area = r;
+  while (!w->isWindow()) {
+    if (w->graphicsEffect() || w->internalWinId()) return false;
+    const QWidget* parent = w->parentWidget();
+    if (!parent) return false;
+    area = area.translated(w->pos()) & parent->rect();
+    if (area.isEmpty()) {
+      r = QRect();
+      return true;
+    }
+    // Siblings later in the list lie above.
+    const QObjectList& siblings = parent->children();
+    auto it = std::find(siblings.begin(), siblings.end(), w);
+    for (++it; it < siblings.end(); ++it) {
+      const auto* s = qobject_cast<const QWidget*>(*it);
+      if (s && !s->isWindow() && s->isVisible() && s->geometry().intersects(area)) return false;
+    }
+    w = parent;
+  }
+  if (w->graphicsEffect() || w->graphicsProxyWidget()) return false;
+  // Back in the widget's own coordinates: what its ancestors leave of r.
+  r = area.translated(-widget_.mapTo(w, QPoint()));
+  return true;
+}
+
+// Qt's repaint manager paints a widget into the backing store its whole window shares, then
+// flushes what it painted. A drag changes only the control's pixels, so those are copied from
+// the surface into the store just where the widget's paint would put them, between the
+// store's beginPaint and endPaint of that area, and the area is flushed: no paint event, no
+// painter, no other widget painted. Any later paint of the area draws the same surface. Where
+// the widget's paint is not all that shows there (something lies above it, an effect or a
+// native window lies between, the window is not exposed, its store has another size, format
+// or scale, or composes textures), the widget is updated the ordinary way instead.
+bool ControlHost::showDirectly(const QRect& changed) {
+  if (!widget_.isVisible() || !widget_.updatesEnabled()) return false;
+  QWidget* window = widget_.window();
+  QWindow* handle = window->windowHandle();
+  QBackingStore* store = window->backingStore();
+  if (!handle || !store || !handle->isExposed() || handle->surfaceType() != QSurface::RasterSurface)
+    return false;
+  // A translucent window's store clears what beginPaint names; the widget's paint may not
+  // cover all of that.
+  if (handle->format().hasAlpha()) return false;
+  if (store->size() != window->size()) return false;
+  // The surface must still lie where the last paint placed it, at the window's ratio.
+  const qreal scale = widget_.devicePixelRatioF();
+  if (scale != scale_ || handle->devicePixelRatio() != scale) return false;
+  const QPointF origin = geometricOrigin(scale);
+  const QPoint at(edge(origin.x()), edge(origin.y()));
+  const QPointF shift = origin - QPointF(at);
+  if (!qFuzzyCompare(1 + shift.x(), 1 + shift_.x()) ||
+      !qFuzzyCompare(1 + shift.y(), 1 + shift_.y()))
+    return false;
+  QRect logical = toLogical(changed) & widget_.rect();
+  if (!visibleIn(logical)) return false;
+  if (logical.isEmpty()) return true;
+  // The area in the window, and the device pixels of the surface it covers: all of them are
+  // copied, so that everything flushed is the surface's.
+  const QPoint offset = widget_.isWindow() ? QPoint() : widget_.mapTo(window, QPoint());
+  const QRect inWindow = logical.translated(offset);
+  const int left = static_cast<int>(std::floor(inWindow.left() * scale)) - at.x();
+  const int top = static_cast<int>(std::floor(inWindow.top() * scale)) - at.y();
+  const int right =
+      static_cast<int>(std::ceil((inWindow.left() + inWindow.width()) * scale)) - at.x();
+  const int bottom =
+      static_cast<int>(std::ceil((inWindow.top() + inWindow.height()) * scale)) - at.y();
+  const TBitmap& bits = root_->Surface();
+  const QRect device =
+      QRect(left, top, right - left, bottom - top) & QRect(0, 0, bits.Width(), bits.Height());
+  if (device.isEmpty()) return true;
+  // A drag shows the same area move after move: its region is made once and shared.
+  if (inWindow != shownArea_) {
+    shownRegion_ = QRegion(inWindow);
+    shownArea_ = inWindow;
+  }
+  const QRegion region = shownRegion_;  // shared, not copied
+  store->beginPaint(region);
+  // Valid until endPaint only: never kept.
+  auto* image = dynamic_cast<QImage*>(store->paintDevice());
+  const QRect target = device.translated(at);
+  const bool plain = image &&
+                     (image->format() == QImage::Format_RGB32 ||
+                      image->format() == QImage::Format_ARGB32_Premultiplied) &&
+                     image->devicePixelRatio() == scale && image->rect().contains(target);
+  if (plain) {
+    // bits() once: each scanLine() would check again whether the image is shared.
+    const size_t line = static_cast<size_t>(image->bytesPerLine());
+    uchar* to = image->bits() + static_cast<size_t>(target.top()) * line +
+                static_cast<size_t>(target.left()) * 4;
+    const uint32_t* from = bits.ScanLine(device.top()) + device.left();
+    const bool opaque = image->format() == QImage::Format_ARGB32_Premultiplied;
+    for (int y = device.top(); y <= device.bottom(); ++y, to += line, from += bits.Stride())
+      copyRow(reinterpret_cast<uint32_t*>(to), from, device.width(), opaque);
+  }
+  store->endPaint();
+  // Nothing was painted: the store holds what it held, and Qt paints the area instead.
+  if (!plain) return false;
+  store->flush(region, handle);
   return true;
 }
 

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QPointF>
+#include <QRect>
+#include <QRegion>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -134,6 +136,17 @@ class MIRX_WIDGETS_EXPORT ControlHost {
   bool place(qreal scale, QPointF origin);
   // place, then the resize handler and a repaint when the size or the ratio changed.
   bool syncTo(qreal scale, QPointF origin);
+  // The logical rectangle of the widget that covers the given device pixels of the surface.
+  QRect toLogical(const QRect& device) const;
+  // Shows the changed device pixels of the surface straight in the window's backing store
+  // when the store takes them as the widget's paint would put them there; false when the
+  // widget must be painted the ordinary way instead.
+  bool showDirectly(const QRect& changed);
+  // Whether what the widget paints in r (logical, in the widget) is all that shows there: no
+  // child, no later sibling of it or of an ancestor lies over r, and no graphics effect, graphics
+  // view or native window lies between it and its window. Narrows r to what its ancestors
+  // leave of it.
+  bool visibleIn(QRect& r) const;
   void updateCursor();
   // Runs checkPointer once the current event is done.
   void checkPointerLater();
@@ -150,7 +163,13 @@ class MIRX_WIDGETS_EXPORT ControlHost {
   // coordinate in [-0.5, 0.5).
   QPointF shift_;
   std::optional<QPointF> routed_;
-  QPointF pointer_;  // the last logical place of the pointer over the widget
+  // While a pointer event is routed, the device pixels of the surface the control changed,
+  // shown once the event's work is done.
+  bool collecting_ = false;
+  QRect changed_;
+  QRect shownArea_;      // the window area showDirectly showed last, in logical pixels
+  QRegion shownRegion_;  // that area as a region, made once for the moves that show it again
+  QPointF pointer_;      // the last logical place of the pointer over the widget
   bool checkPending_ = false;
   bool painting_ = false;  // in paintEvent, which sizes the surface at any size of the widget
 };

@@ -196,7 +196,9 @@ TMirxRotationBtn* ThumbWheel::wheel() const {
 // ---- the value model ----
 
 void ThumbWheel::sliderChange(SliderChange change) {
-  QAbstractSlider::sliderChange(change);
+  // QAbstractSlider's own handler only repaints the whole widget. Here the control draws every
+  // change that shows and reports the pixels it changed, so a drag's step shows its new picture
+  // alone.
   switch (change) {
     case SliderRangeChange:
       model_.setRange(minimum(), maximum());
