@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The stored-layout reader: tokens and syntax, from text to a tree of blocks.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -217,6 +218,20 @@ void Lexer::string(std::string& out) {
     if (out.size() > kLayoutMaxString)
       fail(start, "string longer than " + std::to_string(kLayoutMaxString) + " bytes");
     if (atEnd() || peek() == '\n') fail(start, "unterminated string");
+    // A run of plain bytes goes in at once, as far as one byte past the longest string.
+    const size_t stop = std::min(s_.size(), i_ + (kLayoutMaxString + 1 - out.size()));
+    size_t run = i_;
+    while (run < stop) {
+      const auto b = static_cast<unsigned char>(s_[run]);
+      if (b == '"' || b == '\\' || (b < 0x20 && b != '\t')) break;
+      ++run;
+    }
+    if (run > i_) {
+      out.append(s_.data() + i_, run - i_);
+      for (; i_ < run; ++i_)
+        if ((static_cast<unsigned char>(s_[i_]) & 0xC0) != 0x80) ++column_;
+      continue;
+    }
     const char c = peek();
     if (c == '"') {
       advance();

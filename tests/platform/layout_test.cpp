@@ -408,6 +408,31 @@ TEST_F(LayoutTest, StringsOfAnyBytesRoundTrip) {
   }
 }
 
+// An error after a string names the column of its character: columns count characters, not
+// bytes, through plain text, tabs, escapes and text in several bytes a character.
+TEST_F(LayoutTest, ColumnsAfterAStringCountItsCharacters) {
+  const std::vector<std::string> literals = {
+      "plain",
+      "tab\there and\\ttab",
+      "esc\\\\aped \\\" quote \\x41 \\u{E9}",
+      "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 end",
+      std::string(3000, 'W') + "\xC3\xA9" + std::string(100, 'x'),
+  };
+  for (const std::string& literal : literals) {
+    const std::string line = "  Caption = \"" + literal + "\" ;";
+    int characters = 0;
+    for (const char c : line) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    TTestForm root(nullptr);
+    try {
+      ReadLayout(root, handlers, "Main : TTestForm {\n" + line + "\n}\n");
+      ADD_FAILURE() << "accepted: " << literal.substr(0, 40);
+    } catch (const ELayoutError& e) {
+      EXPECT_EQ(e.line(), 2) << e.what();
+      EXPECT_EQ(e.column(), characters) << e.what();
+    }
+  }
+}
+
 struct Bad {
   const char* label;
   std::string text;
