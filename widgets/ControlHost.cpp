@@ -76,6 +76,8 @@ class ControlHost::Root final : public TWinControl {
   void surfaceChanged(const TRect& r) override {
     if (painting_) return;
     const QRect device(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+    // Stored in the window's store as on the surface, while drawn: shown now.
+    if (host_.shownChanged(device)) return;
     if (host_.collecting_) {
       host_.changed_ |= device;
       return;
@@ -85,6 +87,11 @@ class ControlHost::Root final : public TWinControl {
   void invalidated() override {
     if (!painting_) host_.widget_.update();
   }
+  TShownRows beginShow(const TRect& r) override {
+    if (painting_ || r.IsEmpty()) return {};
+    return host_.beginShow(QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top));
+  }
+  void endShow() override { host_.endShow(); }
 
   bool painting_ = false;
 
@@ -99,6 +106,7 @@ ControlHost::ControlHost(QWidget& widget) : widget_(widget), root_(std::make_uni
 }
 
 ControlHost::~ControlHost() {
+  endShow();
   // The surface frees the control it parents.
   control_ = nullptr;
   root_.reset();
@@ -261,38 +269,38 @@ bool ControlHost::visibleIn(QRect& r) const {
 }
 
 // Qt's repaint manager paints a widget into the backing store its whole window shares, then
-// flushes what it painted. A drag changes only the control's pixels, so those are copied from
-// the surface into the store just where the widget's paint would put them, between the
-// store's beginPaint and endPaint of that area, and the area is flushed: no paint event, no
-// painter, no other widget painted. Any later paint of the area draws the same surface. Where
-// the widget's paint is not all that shows there (something lies above it, an effect or a
-// native window lies between, the window is not exposed, its store has another size, format
-// or scale, or composes textures), the widget is updated the ordinary way instead.
-bool ControlHost::showDirectly(const QRect& changed) {
-  if (!widget_.isVisible() || !widget_.updatesEnabled()) return false;
+// flushes what it painted. A drag changes only the control's pixels, so those go into the
+// store just where the widget's paint would put them, between the store's beginPaint and
+// endPaint of that area, and the area is flushed: no paint event, no painter, no other widget
+// painted. Any later paint of the area draws the same surface. Where the widget's paint is not
+// all that shows there (something lies above it, an effect or a native window lies between,
+// the window is not exposed, its store has another size, format or scale, or composes
+// textures), the widget is updated the ordinary way instead.
+ControlHost::Opened ControlHost::openStore(const QRect& changed, Shown& shown) {
+  if (!widget_.isVisible() || !widget_.updatesEnabled()) return Opened::No;
   QWidget* window = widget_.window();
   QWindow* handle = window->windowHandle();
   QBackingStore* store = window->backingStore();
   if (!handle || !store || !handle->isExposed() || handle->surfaceType() != QSurface::RasterSurface)
-    return false;
+    return Opened::No;
   // A translucent window's store clears what beginPaint names; the widget's paint may not
   // cover all of that.
-  if (handle->format().hasAlpha()) return false;
-  if (store->size() != window->size()) return false;
+  if (handle->format().hasAlpha()) return Opened::No;
+  if (store->size() != window->size()) return Opened::No;
   // The surface must still lie where the last paint placed it, at the window's ratio.
   const qreal scale = widget_.devicePixelRatioF();
-  if (scale != scale_ || handle->devicePixelRatio() != scale) return false;
+  if (scale != scale_ || handle->devicePixelRatio() != scale) return Opened::No;
   const QPointF origin = geometricOrigin(scale);
   const QPoint at(edge(origin.x()), edge(origin.y()));
   const QPointF shift = origin - QPointF(at);
   if (!qFuzzyCompare(1 + shift.x(), 1 + shift_.x()) ||
       !qFuzzyCompare(1 + shift.y(), 1 + shift_.y()))
-    return false;
+    return Opened::No;
   QRect logical = toLogical(changed) & widget_.rect();
-  if (!visibleIn(logical)) return false;
-  if (logical.isEmpty()) return true;
-  // The area in the window, and the device pixels of the surface it covers: all of them are
-  // copied, so that everything flushed is the surface's.
+  if (!visibleIn(logical)) return Opened::No;
+  if (logical.isEmpty()) return Opened::Nothing;
+  // The area in the window, and the device pixels of the surface it covers: all of them go
+  // into the store, so that everything flushed is the surface's.
   const QPoint offset = widget_.isWindow() ? QPoint() : widget_.mapTo(window, QPoint());
   const QRect inWindow = logical.translated(offset);
   const int left = static_cast<int>(std::floor(inWindow.left() * scale)) - at.x();
@@ -304,36 +312,91 @@ bool ControlHost::showDirectly(const QRect& changed) {
   const TBitmap& bits = root_->Surface();
   const QRect device =
       QRect(left, top, right - left, bottom - top) & QRect(0, 0, bits.Width(), bits.Height());
-  if (device.isEmpty()) return true;
+  if (device.isEmpty()) return Opened::Nothing;
   // A drag shows the same area move after move: its region is made once and shared.
   if (inWindow != shownArea_) {
     shownRegion_ = QRegion(inWindow);
     shownArea_ = inWindow;
   }
-  const QRegion region = shownRegion_;  // shared, not copied
-  store->beginPaint(region);
+  store->beginPaint(shownRegion_);
   // Valid until endPaint only: never kept.
   auto* image = dynamic_cast<QImage*>(store->paintDevice());
   const QRect target = device.translated(at);
-  const bool plain = image &&
-                     (image->format() == QImage::Format_RGB32 ||
-                      image->format() == QImage::Format_ARGB32_Premultiplied) &&
-                     image->devicePixelRatio() == scale && image->rect().contains(target);
-  if (plain) {
-    // bits() once: each scanLine() would check again whether the image is shared.
-    const size_t line = static_cast<size_t>(image->bytesPerLine());
-    uchar* to = image->bits() + static_cast<size_t>(target.top()) * line +
-                static_cast<size_t>(target.left()) * 4;
-    const uint32_t* from = bits.ScanLine(device.top()) + device.left();
-    const bool opaque = image->format() == QImage::Format_ARGB32_Premultiplied;
-    for (int y = device.top(); y <= device.bottom(); ++y, to += line, from += bits.Stride())
-      copyRow(reinterpret_cast<uint32_t*>(to), from, device.width(), opaque);
+  if (!image ||
+      (image->format() != QImage::Format_RGB32 &&
+       image->format() != QImage::Format_ARGB32_Premultiplied) ||
+      image->devicePixelRatio() != scale || !image->rect().contains(target)) {
+    // Nothing was painted: the store holds what it held, and Qt paints the area instead.
+    store->endPaint();
+    return Opened::No;
   }
-  store->endPaint();
-  // Nothing was painted: the store holds what it held, and Qt paints the area instead.
-  if (!plain) return false;
-  store->flush(region, handle);
+  // bits() once: each scanLine() would check again whether the image is shared.
+  const size_t line = static_cast<size_t>(image->bytesPerLine());
+  shown = {store,
+           handle,
+           device,
+           reinterpret_cast<uint32_t*>(image->bits() + static_cast<size_t>(target.top()) * line +
+                                       static_cast<size_t>(target.left()) * 4),
+           line / 4,
+           image->format() == QImage::Format_ARGB32_Premultiplied};
+  return Opened::Yes;
+}
+
+void ControlHost::copyToStore(const Shown& shown) const {
+  const TBitmap& bits = root_->Surface();
+  uint32_t* to = shown.bits;
+  const uint32_t* from = bits.ScanLine(shown.device.top()) + shown.device.left();
+  for (int y = 0; y < shown.device.height(); ++y, to += shown.stride, from += bits.Stride())
+    copyRow(to, from, shown.device.width(), shown.opaque);
+}
+
+void ControlHost::closeStore(const Shown& shown) {
+  shown.store->endPaint();
+  shown.store->flush(shownRegion_, shown.window);
+}
+
+bool ControlHost::showDirectly(const QRect& changed) {
+  Shown shown;
+  switch (openStore(changed, shown)) {
+    case Opened::No:
+      return false;
+    case Opened::Nothing:
+      return true;
+    case Opened::Yes:
+      break;
+  }
+  copyToStore(shown);
+  closeStore(shown);
   return true;
+}
+
+TShownRows ControlHost::beginShow(const QRect& device) {
+  // Only for what a routed pointer event draws, which is shown once the event's work is done.
+  if (!collecting_ || open_) return {};
+  Shown shown;
+  if (openStore(device, shown) != Opened::Yes) return {};
+  // The caller stores the surface's pixels as they are: only a store that holds them so, and
+  // only where every pixel flushed is one the caller stores.
+  if (shown.opaque || shown.device != device) {
+    shown.store->endPaint();
+    return {};
+  }
+  open_ = shown;
+  return {shown.bits, shown.stride};
+}
+
+void ControlHost::endShow() {
+  if (!open_) return;
+  const Shown shown = *std::exchange(open_, std::nullopt);
+  copyToStore(shown);
+  closeStore(shown);
+}
+
+bool ControlHost::shownChanged(const QRect& device) {
+  if (!open_) return false;
+  const Shown shown = *std::exchange(open_, std::nullopt);
+  closeStore(shown);
+  return device == shown.device;
 }
 
 void ControlHost::updateCursor() {

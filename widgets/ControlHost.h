@@ -5,6 +5,8 @@
 #include <QPointF>
 #include <QRect>
 #include <QRegion>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,6 +14,7 @@
 #include <mirx/WidgetsExport.h>
 #include <mirx/platform/Controls.h>
 
+class QBackingStore;
 class QEnterEvent;
 class QEvent;
 class QFocusEvent;
@@ -20,6 +23,7 @@ class QMouseEvent;
 class QPaintEvent;
 class QResizeEvent;
 class QWidget;
+class QWindow;
 
 namespace mirx {
 
@@ -138,10 +142,38 @@ class MIRX_WIDGETS_EXPORT ControlHost {
   bool syncTo(qreal scale, QPointF origin);
   // The logical rectangle of the widget that covers the given device pixels of the surface.
   QRect toLogical(const QRect& device) const;
-  // Shows the changed device pixels of the surface straight in the window's backing store
-  // when the store takes them as the widget's paint would put them there; false when the
-  // widget must be painted the ordinary way instead.
+  // Where a paint of the given device pixels of the surface would put them in the window's
+  // backing store: the store, its window, the surface's device pixels that the paint covers
+  // and their place in the store, open between beginPaint and endPaint of that area.
+  struct Shown {
+    QBackingStore* store = nullptr;
+    QWindow* window = nullptr;
+    QRect device;
+    uint32_t* bits = nullptr;
+    size_t stride = 0;
+    bool opaque = false;  // a premultiplied store, whose pixels are opaque
+  };
+  enum class Opened { No, Nothing, Yes };
+  // Opens the store for the changed device pixels where it takes them as the widget's paint
+  // would put them (Yes); Nothing when none of them shows; No when the widget must be painted
+  // the ordinary way instead.
+  Opened openStore(const QRect& changed, Shown& shown);
+  // Copies the surface's pixels of the area into the store.
+  void copyToStore(const Shown& shown) const;
+  // Ends the store's paint and flushes the area.
+  void closeStore(const Shown& shown);
+  // Shows the changed device pixels of the surface straight in the window's backing store;
+  // false when the widget must be painted the ordinary way instead.
   bool showDirectly(const QRect& changed);
+  // For the surface's beginShow, while a pointer event is routed: the store's pixels of the
+  // device area, for a caller that stores the area's rows on the surface and there in one
+  // pass, open until shownChanged or endShow; none where the store cannot take them so.
+  TShownRows beginShow(const QRect& device);
+  // Closes an area beginShow opened, copying the surface's pixels there first.
+  void endShow();
+  // Closes an area beginShow opened, as its rows are stored; true when device is that area,
+  // so that it is shown.
+  bool shownChanged(const QRect& device);
   // Whether what the widget paints in r (logical, in the widget) is all that shows there: no
   // child, no later sibling of it or of an ancestor lies over r, and no graphics effect, graphics
   // view or native window lies between it and its window. Narrows r to what its ancestors
@@ -167,9 +199,10 @@ class MIRX_WIDGETS_EXPORT ControlHost {
   // shown once the event's work is done.
   bool collecting_ = false;
   QRect changed_;
-  QRect shownArea_;      // the window area showDirectly showed last, in logical pixels
-  QRegion shownRegion_;  // that area as a region, made once for the moves that show it again
-  QPointF pointer_;      // the last logical place of the pointer over the widget
+  std::optional<Shown> open_;  // the area beginShow opened
+  QRect shownArea_;            // the window area the store was opened for last, in logical pixels
+  QRegion shownRegion_;        // that area as a region, made once for the moves that show it again
+  QPointF pointer_;            // the last logical place of the pointer over the widget
   bool checkPending_ = false;
   bool painting_ = false;  // in paintEvent, which sizes the surface at any size of the widget
 };

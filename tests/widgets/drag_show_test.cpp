@@ -127,16 +127,17 @@ int settledDifference(ThumbWheel& w, QRect mask = {}) {
 }
 
 struct Window {
-  Window() {
+  explicit Window(Qt::Orientation orientation = Qt::Horizontal) {
     top = std::make_unique<QWidget>();
     top->setWindowTitle("drag show test");
     top->setGeometry(40, 40, 360, 160);
-    wheel = new ThumbWheel(Qt::Horizontal, top.get());
+    wheel = new ThumbWheel(orientation, top.get());
     wheel->setMaximum(1000);
     // Each logical pixel of a drag is a step.
     wheel->setPixelRatio(1);
     wheel->setValue(500);
-    wheel->setGeometry(20, 30, 300, 100);
+    wheel->setGeometry(orientation == Qt::Horizontal ? QRect(20, 30, 300, 100)
+                                                     : QRect(20, 15, 50, 130));
     wheel->installEventFilter(&counter);
   }
   void show() {
@@ -156,11 +157,13 @@ struct Drag {
   int worst = 0;   // the most device pixels that differed after a move
 };
 
-// Drags from the middle of the wheel to the right, one logical pixel a move, checking after
-// each that the value moved and what is shown is the surface, inside mask.
+// Drags from the middle of the wheel to the right (up, for an upright wheel), one logical pixel
+// a move, checking after each that the value moved and what is shown is the surface, inside
+// mask.
 Drag dragAndCheck(Window& win, int moves, QRect mask = {}) {
   ThumbWheel& w = *win.wheel;
   const QPoint c(w.width() / 2, w.height() / 2);
+  const QPoint step = w.orientation() == Qt::Horizontal ? QPoint(1, 0) : QPoint(0, -1);
   Drag drag;
   pointerTo(w, c, false);
   button(w, c, true);
@@ -173,12 +176,12 @@ Drag dragAndCheck(Window& win, int moves, QRect mask = {}) {
   const int before = win.counter.paints;
   for (int i = 1; i <= moves; ++i) {
     const int value = w.sliderPosition();
-    pointerTo(w, c + QPoint(i, 0), true);
+    pointerTo(w, c + i * step, true);
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.sliderPosition() != value; })) << "move " << i;
     drag.worst = std::max(drag.worst, settledDifference(w, mask));
   }
   drag.paints = win.counter.paints - before;
-  button(w, c + QPoint(moves, 0), false);
+  button(w, c + moves * step, false);
   EXPECT_TRUE(QTest::qWaitFor([&] { return !w.isSliderDown(); }));
   return drag;
 }
@@ -194,6 +197,14 @@ TEST(DragShowTest, ADragsPixelsReachTheScreenWithoutAPaintOfTheWheel) {
   win.wheel->update();
   EXPECT_TRUE(QTest::qWaitFor([&] { return win.counter.paints > before; }));
   EXPECT_EQ(settledDifference(*win.wheel), 0);
+}
+
+TEST(DragShowTest, AnUprightWheelsDragReachesTheScreenWithoutAPaintOfTheWheel) {
+  Window win(Qt::Vertical);
+  win.show();
+  const Drag drag = dragAndCheck(win, 6);
+  EXPECT_EQ(drag.worst, 0);
+  EXPECT_EQ(drag.paints, 0);
 }
 
 TEST(DragShowTest, AWidgetOverTheWheelStaysOnTopDuringADrag) {
