@@ -415,6 +415,7 @@ TEST(TextWithin, MeasuresAsTheWholeTextUpToTheWidthAndPassesItBeyond) {
       // Qt measures a text only as far as its first U+009C.
       {"variants", repeated("AVAW ") + "\xC2\x9C" + repeated("WWWW")},
   };
+  int made = 0;
   for (const auto& [name, text] : texts)
     for (const TFontStyles style : {TFontStyles{0}, TFontStyles(fsBold | fsItalic)}) {
       SCOPED_TRACE(::testing::Message() << name << ", style " << int(style));
@@ -423,8 +424,8 @@ TEST(TextWithin, MeasuresAsTheWholeTextUpToTheWidthAndPassesItBeyond) {
       c.Font().setName("arial");
       c.Font().setHeight(-16);
       c.Font().setStyle(style);
-      static int made = 0;
-      const auto fresh = [&text] { return std::to_string(++made) + " " + text; };
+      const std::string& base = text;
+      const auto fresh = [&made, &base] { return std::to_string(++made) + " " + base; };
       const auto whole = [&c](const std::string& t) {
         return QFontMetrics(backend::qtFont(c.Font()))
             .horizontalAdvance(QString::fromUtf8(t.data(), int(t.size())));
