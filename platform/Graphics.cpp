@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
+// Pens, brushes and fonts, and the canvas: its fills, lines, rectangles, focus frames, pixels
+// and bitmap copies on plain pixel buffers, and its text through the text driver.
 #include <mirx/platform/Graphics.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+
+#include <mirx/platform/PixelRows.h>
 
 namespace mirx {
 
@@ -134,45 +138,6 @@ inline void plotPixel(uint32_t& dst, uint32_t pixel, TPenMode mode) {
 // The rectangle of these edges, each held to the range of int.
 TRect clampedRect(int64_t left, int64_t top, int64_t right, int64_t bottom) {
   return {AddClamped(0, left), AddClamped(0, top), AddClamped(0, right), AddClamped(0, bottom)};
-}
-
-// Stores `pixel` into dst[0 .. n), sixteen bytes at a time where there are four pixels.
-inline void fillPixels(uint32_t* dst, size_t n, uint32_t pixel) {
-  if (n < 4) {
-    for (size_t i = 0; i < n; ++i) dst[i] = pixel;
-    return;
-  }
-  using Quad = uint32_t __attribute__((vector_size(16)));
-  const Quad quad = {pixel, pixel, pixel, pixel};
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    std::memcpy(dst + i, &quad, sizeof quad);
-    std::memcpy(dst + i + 4, &quad, sizeof quad);
-  }
-  if (i + 4 <= n) {
-    std::memcpy(dst + i, &quad, sizeof quad);
-    i += 4;
-  }
-  // The last few pixels as one store of the last four, over some that are done already.
-  if (i < n) std::memcpy(dst + n - 4, &quad, sizeof quad);
-}
-
-// Copies `rows` rows of `width` pixels from src to dst, each row `srcStride` or `dstStride`
-// pixels after the one before. Source and destination may overlap: the rows are taken in the
-// order that reads each one before anything is stored over it.
-void copyPixelRows(uint32_t* dst, size_t dstStride, const uint32_t* src, size_t srcStride,
-                   size_t width, size_t rows) {
-  if (width == 0 || rows == 0 || dst == src) return;
-  const size_t bytes = width * sizeof(uint32_t);
-  if (dstStride == width && srcStride == width) {
-    std::memmove(dst, src, bytes * rows);
-    return;
-  }
-  if (std::less<const uint32_t*>{}(src, dst)) {
-    for (size_t i = rows; i-- > 0;) std::memmove(dst + i * dstStride, src + i * srcStride, bytes);
-  } else {
-    for (size_t i = 0; i < rows; ++i) std::memmove(dst + i * dstStride, src + i * srcStride, bytes);
-  }
 }
 
 // Calls fn(rect) for each part of r (buffer coordinates) that the target lets us paint.
@@ -508,98 +473,6 @@ void TCanvas::setPixels(int x, int y, TColor c) {
   const TRect dev = clampedRect(px, py, px + 1, py + 1);
   fill(t, dev, ColorToPixel(c));
   changed(dev.Intersect(t.clip));
-}
-
-// ---- bitmap ----
-
-class TBitmap::BitmapCanvas : public TCanvas {
- public:
-  explicit BitmapCanvas(TBitmap& owner) : owner_(owner) {}
-
- protected:
-  TCanvasTarget target() override {
-    TCanvasTarget t;
-    t.bits = owner_.bits_;
-    t.width = owner_.width_;
-    t.height = owner_.height_;
-    t.stride = owner_.width_;
-    t.clip = {0, 0, owner_.width_, owner_.height_};
-    return t;
-  }
-
- private:
-  TBitmap& owner_;
-};
-
-TBitmap::TBitmap() = default;
-TBitmap::~TBitmap() = default;
-
-void TBitmap::SetSize(int w, int h) {
-  w = std::max(w, 0);
-  h = std::max(h, 0);
-  if (w == width_ && h == height_) return;
-  if (!sizeWithinLimits(w, h)) throw EInvalidOperation(sizeLimitText("Bitmap", w, h));
-  width_ = w;
-  height_ = h;
-  const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
-  // A bitmap made much smaller gives its memory back.
-  if (n < pixels_.capacity() / 2)
-    std::vector<uint32_t>(n).swap(pixels_);
-  else
-    pixels_.resize(n);
-  bits_ = pixels_.data();
-}
-
-void TBitmap::FillSpan(int y, int x0, int x1, TColor c) {
-  if (y < 0 || y >= height_) return;
-  x0 = std::max(x0, 0);
-  x1 = std::min(x1, width_);
-  if (x1 <= x0) return;
-  fillPixels(ScanLine(y) + x0, static_cast<size_t>(x1 - x0), ColorToPixel(c));
-}
-
-void TBitmap::RepeatRow(int from, int y0, int y1) {
-  if (from < 0 || from >= height_ || width_ == 0) return;
-  const size_t w = static_cast<size_t>(width_);
-  y0 = std::max(y0, 0);
-  y1 = std::min(y1, height_);
-  // Rows lo .. hi - 1 from row `from`: the first one copied, then the rows made so far copied
-  // on after them in one piece, doubling each time.
-  const auto run = [&](int lo, int hi) {
-    if (hi <= lo) return;
-    uint32_t* first = ScanLine(lo);
-    std::memcpy(first, ScanLine(from), w * sizeof(uint32_t));
-    const size_t rows = static_cast<size_t>(hi - lo);
-    for (size_t done = 1; done < rows;) {
-      const size_t n = std::min(done, rows - done);
-      std::memcpy(first + done * w, first, n * w * sizeof(uint32_t));
-      done += n;
-    }
-  };
-  if (from >= y0 && from < y1) {
-    run(y0, from);
-    run(from + 1, y1);
-  } else {
-    run(y0, y1);
-  }
-}
-
-void TBitmap::CopyRows(int y, const TBitmap& source, int sourceY, int count) {
-  // Row i of the copy, 0 <= i < count, must lie inside both bitmaps.
-  const int64_t first = std::max({int64_t{0}, -int64_t{y}, -int64_t{sourceY}});
-  const int64_t last =
-      std::min({int64_t{count}, int64_t{height_} - y, int64_t{source.height_} - sourceY});
-  const int width = std::min(width_, source.width_);
-  if (last <= first || width <= 0) return;
-  copyPixelRows(ScanLine(static_cast<int>(y + first)), static_cast<size_t>(width_),
-                source.ScanLine(static_cast<int>(sourceY + first)),
-                static_cast<size_t>(source.width_), static_cast<size_t>(width),
-                static_cast<size_t>(last - first));
-}
-
-TCanvas& TBitmap::Canvas() {
-  if (!canvas_) canvas_ = std::make_unique<BitmapCanvas>(*this);
-  return *canvas_;
 }
 
 }  // namespace mirx

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Pens, brushes, fonts, canvases and 32-bit bitmaps. Fills, lines, rectangles and bitmap
-// copies are done here on plain pixel buffers; text is rendered by the text driver
-// (TTextDriver) that the backend provides.
+// copies are ours, on plain pixel buffers (Graphics.cpp); text is rendered by the text driver
+// (TTextDriver) that the backend provides. The bitmap's storage is in Bitmap.cpp.
 #pragma once
 
 #include <cstdint>
@@ -259,10 +259,10 @@ class MIRX_PLATFORM_EXPORT TCanvas : public TObject {
 
 enum TPixelFormat : uint8_t { pfDevice, pf24bit, pf32bit };
 
-// A 32-bit bitmap with one canvas for its whole life. Resizing keeps the buffer's
-// allocation when it does not grow; the content after a resize is unspecified. A size
-// beyond kMaxControlExtent a side or kMaxSurfacePixels in all throws EInvalidOperation and
-// leaves the bitmap as it was.
+// A 32-bit bitmap with one canvas for its whole life (its storage is in Bitmap.cpp). Resizing
+// keeps the buffer's allocation unless the bitmap grows past it or shrinks below half of it;
+// the content after a resize is unspecified. A size beyond kMaxControlExtent a side or
+// kMaxSurfacePixels in all throws EInvalidOperation and leaves the bitmap as it was.
 class MIRX_PLATFORM_EXPORT TBitmap : public TObject {
  public:
   TBitmap();
