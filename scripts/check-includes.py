@@ -5,7 +5,9 @@
 # same name) or of a module on an earlier line, never one on its own line or a later one, so no
 # include runs back up and no two modules include each other. The lines of "Includes still
 # running up" are the only exceptions, and each must still exist. Project headers are named as
-# <mirx/...>; Qt is included only under platform/qt/ and widgets/.
+# <mirx/...>; Qt is included only under platform/qt/ and widgets/. The tests' headless backend
+# includes nothing above the backend's interface, and ARCHITECTURE.md's list of platform/'s
+# files names each file and what it includes.
 # Usage: check-includes.py [source-dir]
 import fnmatch
 import pathlib
@@ -124,6 +126,53 @@ for path in sorted((root / "tests" / "support").glob("HeadlessBackend.*")):
         line = text.count("\n", 0, match.start()) + 1
         errors.append(f"{name}:{line}: the headless backend includes {header}, above the "
                       "backend's interface")
+
+# ARCHITECTURE.md's "platform/, file by file" names every file of platform/ once, and each
+# entry ends by naming the project headers its files include ("Includes `Graphics`,
+# `backend/Backend`." or "Includes nothing of ours."), as the files do.
+FILE_LIST = "### `platform/`, file by file"
+at = architecture.find(FILE_LIST)
+if at < 0:
+    errors.append(f"ARCHITECTURE.md: no '{FILE_LIST}'")
+else:
+    section = architecture[at + len(FILE_LIST):]
+    section = section[:section.find("\n#")] if "\n#" in section else section
+    entries = re.split(r"^- ", section, flags=re.M)[1:]
+    platform_dir = root / "platform"
+    listed = {}
+    for entry in entries:
+        head, dash, rest = entry.partition(" — ")
+        files = re.findall(r"`([^`]+)`", head)
+        includes = re.split(r"\bIncludes\s+", rest)
+        if not dash or not files or len(includes) < 2:
+            errors.append(f"ARCHITECTURE.md: the entry '{entry.strip()[:60]}' is not "
+                          "'- `file`, ... — job. Includes `module`, ...'")
+            continue
+        named = set() if includes[-1].startswith("nothing of ours") else set(
+            re.findall(r"`([^`]+)`", includes[-1]))
+        own = {f.rsplit(".", 1)[0] for f in files}
+        used = set()
+        for f in files:
+            if f in listed:
+                errors.append(f"ARCHITECTURE.md: platform/{f} is listed twice")
+            listed[f] = True
+            path = platform_dir / f
+            if not path.is_file():
+                errors.append(f"ARCHITECTURE.md: platform/{f} is listed but does not exist")
+                continue
+            for match in INCLUDE.finditer(path.read_text()):
+                header = match.group(2)
+                if header.startswith("mirx/platform/"):
+                    used.add(header[len("mirx/platform/"):].rsplit(".", 1)[0])
+        used -= own
+        if used != named:
+            errors.append(f"ARCHITECTURE.md: the entry of {', '.join(files)} names the includes "
+                          f"{sorted(named)}; the files include {sorted(used)}")
+    for path in sorted(platform_dir.rglob("*")):
+        if path.suffix in (".h", ".cpp"):
+            name = path.relative_to(platform_dir).as_posix()
+            if name not in listed:
+                errors.append(f"ARCHITECTURE.md: platform/{name} is not in '{FILE_LIST}'")
 
 for source, target in sorted(exceptions):
     if target not in edges.get(source, ()):
