@@ -13,7 +13,8 @@
 //              device pixels, row by row, into a buffer of the store's rows.
 // Each runs at value 50 of 0..100, and the 300 x 100 wheel also at INT_MAX - 50 of 0..INT_MAX.
 // Counters: moves/s, redraws/s, ratio (move over redraw), floor (redraw, delivery and copy over
-// redraw: the least ratio a path that keeps the hosted control's own surface can reach) and
+// redraw: the least ratio of a path that copies the surface into the store after the redraw;
+// one that stores each row on the surface and in the store in one pass may go below it) and
 // paints/move, the widget's paint events a move costs (none where its pixels go straight to the
 // store). After the moves the window's backing store must hold the wheel's surface, pixel for
 // pixel, or the benchmark fails.
