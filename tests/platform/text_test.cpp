@@ -26,6 +26,54 @@ using namespace mirx::probes;
 
 namespace {
 
+// Text of at least size bytes: piece over and over.
+std::string repeatedTo(const std::string& piece, size_t size) {
+  std::string s;
+  while (s.size() < size) s += piece;
+  return s;
+}
+
+// Where a text starts on its target.
+struct Place {
+  int x;
+  int y;
+};
+
+// A window that keeps the parts of its surface it was told have changed.
+struct ReportingWindow : TWinControl {
+  ReportingWindow() : TWinControl(nullptr) {}
+  std::vector<TRect> shown;
+  void surfaceChanged(const TRect& r) override { shown.push_back(r); }
+};
+
+// Fills b with noise, so that a pixel drawn where it should not be shows.
+void scribble(TBitmap& b, std::mt19937& noise) {
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x) b.ScanLine(y)[x] = noise() & 0xFFFFFF;
+}
+
+std::unique_ptr<TBitmap> copyOf(const TBitmap& b) {
+  auto c = std::make_unique<TBitmap>();
+  c->SetSize(b.Width(), b.Height());
+  c->CopyRows(0, b, 0, b.Height());
+  return c;
+}
+
+// The first pixel that differs between after and before and lies in none of shown, as
+// "changed but not reported: x,y"; empty when every change was reported.
+std::string unreportedChange(const TBitmap& after, const TBitmap& before,
+                             const std::vector<TRect>& shown) {
+  for (int y = 0; y < after.Height(); ++y)
+    for (int x = 0; x < after.Width(); ++x) {
+      if (after.ScanLine(y)[x] == before.ScanLine(y)[x]) continue;
+      if (std::none_of(shown.begin(), shown.end(), [&](const TRect& r) {
+            return r.Contains({x, y});
+          }))
+        return "changed but not reported: " + std::to_string(x) + "," + std::to_string(y);
+    }
+  return "";
+}
+
 // ---- text ----
 
 struct TextFixture : testing::Test {
@@ -235,18 +283,15 @@ TEST(TextAgain, EachCallDrawsAsAFreshPainterDoes) {
     change(state);
     if (std::string(name) == "first bitmap, resized in place") a.SetSize(100, 40);
     TBitmap& buffer = state.target == 0 ? a : state.target == 1 ? b : window.Surface();
-    for (int y = 0; y < buffer.Height(); ++y)
-      for (int x = 0; x < buffer.Width(); ++x) buffer.ScanLine(y)[x] = noise() & 0xFFFFFF;
-    TBitmap want;
-    want.SetSize(buffer.Width(), buffer.Height());
-    want.CopyRows(0, buffer, 0, buffer.Height());
+    scribble(buffer, noise);
+    const auto want = copyOf(buffer);
     if (state.target <= 1) {
       TCanvas& c = buffer.Canvas();
       c.Font().Assign(state.font);
       c.Brush().setStyle(state.opaque ? bsSolid : bsClear);
       c.Brush().setColor(state.background);
       c.TextOut(state.x, state.y, state.text);
-      drawAsAFreshPainter(want, {0, 0, buffer.Width(), buffer.Height()}, nullptr, state.x, state.y,
+      drawAsAFreshPainter(*want, {0, 0, buffer.Width(), buffer.Height()}, nullptr, state.x, state.y,
                           state.font, state.text, state.opaque, state.background);
     } else {
       const bool inParts = state.target == 3;
@@ -255,11 +300,11 @@ TEST(TextAgain, EachCallDrawsAsAFreshPainterDoes) {
       } else {
         control->Paint();
       }
-      drawAsAFreshPainter(want, control->BoundsRect(), inParts ? &parts : nullptr,
+      drawAsAFreshPainter(*want, control->BoundsRect(), inParts ? &parts : nullptr,
                           state.x + control->Left(), state.y + control->Top(), state.font,
                           state.text, state.opaque, state.background);
     }
-    EXPECT_EQ(probes::difference(buffer, want), "");
+    EXPECT_EQ(probes::difference(buffer, *want), "");
   }
 }
 
@@ -271,11 +316,7 @@ TEST(TextAgain, EachCallDrawsAsAFreshPainterDoes) {
 // characters outside the basic plane, other scripts, tabs), in each style, on bitmaps and
 // on a control, however the clip changes from one call to the next.
 TEST(LongText, DrawsAsTheWholeLineDraws) {
-  const auto repeated = [](const std::string& piece) {
-    std::string s;
-    while (s.size() < 2500) s += piece;
-    return s;
-  };
+  const auto repeated = [](const std::string& piece) { return repeatedTo(piece, 2500); };
   const std::vector<std::pair<const char*, std::string>> texts = {
       {"kerning", repeated("AVAWAYTo.Te,LT'A\"Vy ")},
       {"ligatures", repeated("office affluent fjord ffi ")},
@@ -289,10 +330,6 @@ TEST(LongText, DrawsAsTheWholeLineDraws) {
       {"tabs", repeated("ab\tcd ")},
       {"one long word", std::string(3000, 'W')},
   };
-  struct Place {
-    int x;
-    int y;
-  };
   const Place places[] = {{5, 4}, {-700, 2}, {130, 6}, {-20000, 0}};
   const TFontStyles styles[] = {0,          fsItalic, fsBold, fsUnderline, fsBold | fsUnderline,
                                 fsStrikeOut};
@@ -300,26 +337,12 @@ TEST(LongText, DrawsAsTheWholeLineDraws) {
   TBitmap narrow, wide;
   narrow.SetSize(140, 30);
   wide.SetSize(700, 30);
-  struct Window : TWinControl {
-    Window() : TWinControl(nullptr) {}
-    std::vector<TRect> shown;
-    void surfaceChanged(const TRect& r) override { shown.push_back(r); }
-  } window;
+  ReportingWindow window;
   window.SetBounds(0, 0, 300, 40);
   auto* control = new TGraphicControl(&window);
   control->setParent(&window);
   control->SetBounds(30, 5, 200, 30);
   std::mt19937 noise(11);
-  const auto scribble = [&noise](TBitmap& b) {
-    for (int y = 0; y < b.Height(); ++y)
-      for (int x = 0; x < b.Width(); ++x) b.ScanLine(y)[x] = noise() & 0xFFFFFF;
-  };
-  const auto copyOf = [](const TBitmap& b) {
-    auto c = std::make_unique<TBitmap>();
-    c->SetSize(b.Width(), b.Height());
-    c->CopyRows(0, b, 0, b.Height());
-    return c;
-  };
   for (const auto& [name, text] : texts)
     for (const TFontStyles style : styles)
       for (const Place at : places)
@@ -334,7 +357,7 @@ TEST(LongText, DrawsAsTheWholeLineDraws) {
           // The same text on a narrow bitmap, a wide one, the narrow one again and a
           // control, so that what was shaped for one clip is drawn on another.
           for (TBitmap* b : {&narrow, &wide, &narrow}) {
-            scribble(*b);
+            scribble(*b, noise);
             const auto want = copyOf(*b);
             TCanvas& c = b->Canvas();
             c.Font().Assign(font);
@@ -347,7 +370,7 @@ TEST(LongText, DrawsAsTheWholeLineDraws) {
             ASSERT_EQ(probes::difference(*b, *want), "") << b->Width() << " wide";
           }
           TBitmap& surface = window.Surface();
-          scribble(surface);
+          scribble(surface, noise);
           const auto before = copyOf(surface);
           const auto want = copyOf(surface);
           window.shown.clear();
@@ -359,15 +382,7 @@ TEST(LongText, DrawsAsTheWholeLineDraws) {
           drawAsAFreshPainter(*want, control->BoundsRect(), nullptr, at.x + control->Left(),
                               at.y + control->Top(), font, text, opaque, 0x123456);
           ASSERT_EQ(probes::difference(surface, *want), "") << "on the control";
-          for (int y = 0; y < surface.Height(); ++y)
-            for (int x = 0; x < surface.Width(); ++x) {
-              if (surface.ScanLine(y)[x] == before->ScanLine(y)[x]) continue;
-              EXPECT_TRUE(std::any_of(window.shown.begin(), window.shown.end(),
-                                      [&](const TRect& r) {
-                                        return r.Contains({x, y});
-                                      }))
-                  << "changed but not reported: " << x << "," << y;
-            }
+          EXPECT_EQ(unreportedChange(surface, *before, window.shown), "");
         }
 }
 
@@ -379,11 +394,7 @@ TEST(LongText, DrawsAsTheWholeLineDraws) {
 // the whole advance of a text measured so. Each check takes a text of its own (a number in
 // front), so that nothing is remembered from one to the next.
 TEST(TextWithin, MeasuresAsTheWholeTextUpToTheWidthAndPassesItBeyond) {
-  const auto repeated = [](const std::string& piece) {
-    std::string s;
-    while (s.size() < 3000) s += piece;
-    return s;
-  };
+  const auto repeated = [](const std::string& piece) { return repeatedTo(piece, 3000); };
   const std::vector<std::pair<const char*, std::string>> texts = {
       {"kerning", repeated("AVAWAYTo.Te,LT'A\"Vy ")},
       // Each cut here parts a kerning pair, and the pieces measure wider than the whole.
@@ -467,11 +478,7 @@ TEST(TextWithin, MeasuresAsTheWholeTextUpToTheWidthAndPassesItBeyond) {
 // whole text, after a fill of the rectangle with a solid brush, and reports what it changed;
 // also for long texts whose advance is known only to pass the rectangle.
 TEST(TextWithin, TextRectPaintsAsTheWholeTextInsideItsRectangle) {
-  const auto repeated = [](const std::string& piece) {
-    std::string s;
-    while (s.size() < 2500) s += piece;
-    return s;
-  };
+  const auto repeated = [](const std::string& piece) { return repeatedTo(piece, 2500); };
   const std::vector<std::pair<const char*, std::string>> texts = {
       {"short", "Hallo AVAW fjord"},
       {"long", repeated("AVAWAYTo.Te,LT'A\"Vy office ")},
@@ -481,16 +488,8 @@ TEST(TextWithin, TextRectPaintsAsTheWholeTextInsideItsRectangle) {
                                "a\xCC\x80\xCC\x83 o\xCC\x88\xCC\xA3 ")},
   };
   const TRect rects[] = {{0, 0, 140, 30}, {7, 3, 90, 20}, {-10, -10, 300, 300}};
-  struct Place {
-    int x;
-    int y;
-  };
   const Place places[] = {{5, 4}, {-700, 2}, {95, 6}};
-  struct Window : TWinControl {
-    Window() : TWinControl(nullptr) {}
-    std::vector<TRect> shown;
-    void surfaceChanged(const TRect& r) override { shown.push_back(r); }
-  } window;
+  ReportingWindow window;
   window.SetBounds(0, 0, 300, 40);
   auto* control = new TGraphicControl(&window);
   control->setParent(&window);
@@ -498,16 +497,6 @@ TEST(TextWithin, TextRectPaintsAsTheWholeTextInsideItsRectangle) {
   TBitmap bitmap;
   bitmap.SetSize(140, 30);
   std::mt19937 noise(5);
-  const auto scribble = [&noise](TBitmap& b) {
-    for (int y = 0; y < b.Height(); ++y)
-      for (int x = 0; x < b.Width(); ++x) b.ScanLine(y)[x] = noise() & 0xFFFFFF;
-  };
-  const auto copyOf = [](const TBitmap& b) {
-    auto c = std::make_unique<TBitmap>();
-    c->SetSize(b.Width(), b.Height());
-    c->CopyRows(0, b, 0, b.Height());
-    return c;
-  };
   int made = 0;
   for (const auto& [name, piece] : texts)
     for (const bool partKnown : {false, true})
@@ -532,7 +521,7 @@ TEST(TextWithin, TextRectPaintsAsTheWholeTextInsideItsRectangle) {
               if (partKnown) {
                 ASSERT_GT(c.TextExtentWithin(text, 20).cx, 20);
               }
-              scribble(target);
+              scribble(target, noise);
               const auto before = copyOf(target);
               const auto want = copyOf(target);
               const TRect inside = r.Offset(host.Left, host.Top).Intersect(host);
@@ -550,15 +539,7 @@ TEST(TextWithin, TextRectPaintsAsTheWholeTextInsideItsRectangle) {
               EXPECT_EQ(c.PenPos(), (TPoint{3, 1}));
               ASSERT_EQ(probes::difference(target, *want), "");
               if (!onControl) continue;
-              for (int y = 0; y < target.Height(); ++y)
-                for (int x = 0; x < target.Width(); ++x) {
-                  if (target.ScanLine(y)[x] == before->ScanLine(y)[x]) continue;
-                  ASSERT_TRUE(std::any_of(window.shown.begin(), window.shown.end(),
-                                          [&](const TRect& s) {
-                                            return s.Contains({x, y});
-                                          }))
-                      << "changed but not reported: " << x << "," << y;
-                }
+              ASSERT_EQ(unreportedChange(target, *before, window.shown), "");
             }
 }
 
