@@ -253,6 +253,38 @@ class Scene {
   }
 };
 
+// Draws text in a fresh window's control with a clear brush at (40, y) of the control and
+// checks that it painted something and that every pixel it painted lies in a reported part.
+void expectTextReportCovers(const char* text, int height, TFontStyles style, int y) {
+  SCOPED_TRACE(::testing::Message()
+               << "'" << text << "' height " << height << " style " << int(style));
+  Window window(nullptr);
+  window.SetBounds(0, 0, 200, 100);
+  auto* control = new TGraphicControl(&window);
+  control->setParent(&window);
+  control->SetBounds(10, 10, 180, 80);
+  window.Surface().Canvas().Brush().setColor(clWhite);
+  window.Surface().Canvas().FillRect({0, 0, 200, 100});
+  TCanvas& c = control->Canvas();
+  c.Font().setHeight(height);
+  c.Font().setStyle(style);
+  c.Font().setColor(clBlack);
+  c.Brush().setStyle(bsClear);
+  c.TextOut(40, y, text);
+  int painted = 0, unreported = 0;
+  for (int py = 0; py < 100; ++py)
+    for (int px = 0; px < 200; ++px) {
+      if (window.Surface().ScanLine(py)[px] == 0xFFFFFF) continue;
+      ++painted;
+      if (std::none_of(window.shown.begin(), window.shown.end(), [&](const TRect& r) {
+            return r.Contains({px, py});
+          }))
+        ++unreported;
+    }
+  EXPECT_GT(painted, 0);
+  EXPECT_EQ(unreported, 0);
+}
+
 // Glyphs can reach outside their text cell: the tail of a j to the left, an f or an italic
 // letter to the right. What the canvas reports as changed must still cover them, or the
 // screen would keep the old pixels there.
@@ -262,35 +294,7 @@ TEST(TextReport, CoversGlyphsThatOverhangTheirCell) {
   const TFontStyles styles[] = {0, fsBold, fsItalic, fsBold | fsItalic};
   for (const char* text : texts)
     for (int height : heights)
-      for (TFontStyles style : styles) {
-        SCOPED_TRACE(::testing::Message()
-                     << "'" << text << "' height " << height << " style " << int(style));
-        Window window(nullptr);
-        window.SetBounds(0, 0, 200, 100);
-        auto* control = new TGraphicControl(&window);
-        control->setParent(&window);
-        control->SetBounds(10, 10, 180, 80);
-        window.Surface().Canvas().Brush().setColor(clWhite);
-        window.Surface().Canvas().FillRect({0, 0, 200, 100});
-        TCanvas& c = control->Canvas();
-        c.Font().setHeight(height);
-        c.Font().setStyle(style);
-        c.Font().setColor(clBlack);
-        c.Brush().setStyle(bsClear);
-        c.TextOut(40, 20, text);
-        int painted = 0, unreported = 0;
-        for (int y = 0; y < 100; ++y)
-          for (int x = 0; x < 200; ++x) {
-            if (window.Surface().ScanLine(y)[x] == 0xFFFFFF) continue;
-            ++painted;
-            if (std::none_of(window.shown.begin(), window.shown.end(), [&](const TRect& r) {
-                  return r.Contains({x, y});
-                }))
-              ++unreported;
-          }
-        EXPECT_GT(painted, 0);
-        EXPECT_EQ(unreported, 0);
-      }
+      for (TFontStyles style : styles) expectTextReportCovers(text, height, style, 20);
 }
 
 // Marks stacked on a letter and on each other (a grave and a tilde over an a, a breve over a
@@ -303,35 +307,7 @@ TEST(TextReport, CoversMarksStackedOnMarks) {
   const TFontStyles styles[] = {0, fsBold, fsItalic, fsBold | fsUnderline};
   for (const char* text : texts)
     for (int height : heights)
-      for (TFontStyles style : styles) {
-        SCOPED_TRACE(::testing::Message()
-                     << "'" << text << "' height " << height << " style " << int(style));
-        Window window(nullptr);
-        window.SetBounds(0, 0, 200, 100);
-        auto* control = new TGraphicControl(&window);
-        control->setParent(&window);
-        control->SetBounds(10, 10, 180, 80);
-        window.Surface().Canvas().Brush().setColor(clWhite);
-        window.Surface().Canvas().FillRect({0, 0, 200, 100});
-        TCanvas& c = control->Canvas();
-        c.Font().setHeight(height);
-        c.Font().setStyle(style);
-        c.Font().setColor(clBlack);
-        c.Brush().setStyle(bsClear);
-        c.TextOut(40, 30, text);
-        int painted = 0, unreported = 0;
-        for (int y = 0; y < 100; ++y)
-          for (int x = 0; x < 200; ++x) {
-            if (window.Surface().ScanLine(y)[x] == 0xFFFFFF) continue;
-            ++painted;
-            if (std::none_of(window.shown.begin(), window.shown.end(), [&](const TRect& r) {
-                  return r.Contains({x, y});
-                }))
-              ++unreported;
-          }
-        EXPECT_GT(painted, 0);
-        EXPECT_EQ(unreported, 0);
-      }
+      for (TFontStyles style : styles) expectTextReportCovers(text, height, style, 30);
 }
 
 class CanvasRandomTest : public ::testing::TestWithParam<uint32_t> {};
