@@ -349,20 +349,16 @@ bool TWheelPainter::compose(TBitmap& b, const TWheelLook& look, TCanvasRows scre
     return copyInnerRows<kScreen, kShown>(
         t, [=](int) { return plain; }, toNotched, a, H - a, n, arcList, modList);
   };
-  int last;
-  if (screen.bits && screen.shown.bits) {
-    for (int y = 0; y < a; ++y) t.put<true, true>(y, rows.ScanLine(y));
-    last = inner.template operator()<true, true>();
-    for (int y = H - a; y < H; ++y) t.put<true, true>(y, rows.ScanLine(y + bottom));
-  } else if (screen.bits) {
-    for (int y = 0; y < a; ++y) t.put<true>(y, rows.ScanLine(y));
-    last = inner.template operator()<true, false>();
-    for (int y = H - a; y < H; ++y) t.put<true>(y, rows.ScanLine(y + bottom));
-  } else {
-    for (int y = 0; y < a; ++y) t.put<false>(y, rows.ScanLine(y));
-    last = inner.template operator()<false, false>();
-    for (int y = H - a; y < H; ++y) t.put<false>(y, rows.ScanLine(y + bottom));
-  }
+  // The top rings, the inner rows and the bottom rings; returns the last notched row, or -1.
+  const auto all = [&]<bool kScreen, bool kShown>() {
+    for (int y = 0; y < a; ++y) t.put<kScreen, kShown>(y, rows.ScanLine(y));
+    const int l = inner.template operator()<kScreen, kShown>();
+    for (int y = H - a; y < H; ++y) t.put<kScreen, kShown>(y, rows.ScanLine(y + bottom));
+    return l;
+  };
+  const int last = screen.bits && screen.shown.bits ? all.template operator()<true, true>()
+                   : screen.bits                    ? all.template operator()<true, false>()
+                                                    : all.template operator()<false, false>();
   if (look.shaded) {
     // The steps end with the line of the last inner row.
     const int y = H - a - 1;
