@@ -227,8 +227,10 @@ void TMirxRotationBtn::Redraw() {
   }
 
   // The keyboard focus, inside the bevel, over the hook's drawing.
-  const int a = look().border;
-  if (Focused()) bitmap_->Canvas().DrawFocusRect({a, a, W - a, H - a});
+  if (Focused()) {
+    const int a = look().border;
+    bitmap_->Canvas().DrawFocusRect({a, a, W - a, H - a});
+  }
 
   // 10. One copy onto the parent's surface, unless the painter stored the rows there.
   if (shown)
