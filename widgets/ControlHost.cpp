@@ -36,14 +36,14 @@ using backend::shiftState;
 
 namespace {
 
+int floorToInt(double v) {
+  return static_cast<int>(std::clamp(std::floor(v), -1e9, 1e9));
+}
+
 // Where a device coordinate falls: the pixel edge nearest to it, as Qt's painter rounds the
 // edges of a widget's area in the backing store.
 int edge(double device) {
-  return static_cast<int>(std::clamp(std::floor(device + 0.5), -1e9, 1e9));
-}
-
-int floorToInt(double v) {
-  return static_cast<int>(std::clamp(std::floor(v), -1e9, 1e9));
+  return floorToInt(device + 0.5);
 }
 
 // Copies a row of the surface into a backing store's row as the widget's paint puts it there:
@@ -224,9 +224,7 @@ bool ControlHost::route(QPointF at, F&& f) {
   // What the control draws meanwhile (a drag's turn) is shown once its handlers are done.
   const bool outer = !collecting_;
   collecting_ = true;
-  const TFreeWatch watch(*root_);
-  guarded(f);
-  if (watch.freed()) return false;
+  if (!run(std::forward<F>(f))) return false;
   routed_.reset();
   if (outer) {
     collecting_ = false;
