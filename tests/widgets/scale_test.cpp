@@ -94,6 +94,18 @@ const Case cases[] = {
     {"vertical 1/4/4", Qt::Vertical, {24, 100}, 1, 4, 4},
 };
 
+// A wheel of the case's orientation, size and notches, in plain colours. Unfocused: a focused
+// wheel adds its dotted focus frame, of inverted pixels.
+void setUpAs(ThumbWheel& w, const Case& c) {
+  w.setFocusPolicy(Qt::NoFocus);
+  w.setBorderWidth(c.border);
+  w.setNotchWidth(c.notch);
+  w.setNotchSpacing(c.spacing);
+  w.setBackgroundColor(QColor(0xd0, 0xe0, 0xf0));
+  w.setNotchColor(QColor(0x10, 0x10, 0x70));
+  w.resize(c.size);
+}
+
 class ScaleTest : public ::testing::Test {
  public:
   void SetUp() override {
@@ -116,16 +128,9 @@ TEST_F(ScaleTest, PictureIsDrawnInDevicePixels) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ThumbWheel w(c.orientation);
-    // Unfocused: a focused wheel adds its dotted focus frame, of inverted pixels.
-    w.setFocusPolicy(Qt::NoFocus);
-    w.setBorderWidth(c.border);
-    w.setNotchWidth(c.notch);
-    w.setNotchSpacing(c.spacing);
+    setUpAs(w, c);
     w.setBorderColor1(QColor(0x20, 0x40, 0x60));
     w.setBorderColor2(QColor(0xa0, 0x90, 0x80));
-    w.setBackgroundColor(QColor(0xd0, 0xe0, 0xf0));
-    w.setNotchColor(QColor(0x10, 0x10, 0x70));
-    w.resize(c.size);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     const QImage g = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -376,13 +381,7 @@ TEST_F(ScaleTest, ShadedLinesAreOneShadeEachWithHardNotchEdges) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ThumbWheel w(c.orientation);
-    w.setFocusPolicy(Qt::NoFocus);
-    w.setBorderWidth(c.border);
-    w.setNotchWidth(c.notch);
-    w.setNotchSpacing(c.spacing);
-    w.setBackgroundColor(QColor(0xd0, 0xe0, 0xf0));
-    w.setNotchColor(QColor(0x10, 0x10, 0x70));
-    w.resize(c.size);
+    setUpAs(w, c);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     const QImage flat = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
