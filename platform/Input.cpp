@@ -274,7 +274,7 @@ void TInput::WindowActivated(TWinControl& window) {
 
 // ---- keys and the mouse wheel ----
 
-TControl* TInput::focusedWindowlessIn(const TWinControl& window) const {
+TControl* TInput::FocusedWindowlessControl(const TWinControl& window) const {
   TControl* f = focused_;
   return f && !f->windowed() && f->topWindow() == &window ? f : nullptr;
 }
@@ -289,7 +289,7 @@ bool TInput::KeyDown(TWinControl& window, TKey key, TShiftState shift, bool auto
     if (capture->KeyDown(key, shift, autoRepeat) || watch.freed() || windowWatch.freed())
       return true;
   }
-  TControl* f = focusedWindowlessIn(window);
+  TControl* f = FocusedWindowlessControl(window);
   if (f && f != capture && f->KeyDown(key, shift, autoRepeat)) return true;
   // An accelerator: Alt and a key that no control used goes to the children that may own it.
   if ((shift & ssAlt) == 0 || autoRepeat) return false;
@@ -315,7 +315,7 @@ bool TInput::MouseWheel(TWinControl& window, TShiftState shift, const TWheelDelt
     underWatch.emplace(*under);
     if (offer(under)) return true;
   }
-  TControl* f = focusedWindowlessIn(window);
+  TControl* f = FocusedWindowlessControl(window);
   if (f && f != under && offer(f)) return true;
   // The focused control's handler may have freed the one under the pointer.
   if (underWatch && underWatch->freed()) return true;

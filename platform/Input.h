@@ -86,9 +86,7 @@ class MIRX_PLATFORM_EXPORT TInput final : private TControlListener, private TCon
   void FocusFirst(TWinControl& window);
   // The control that holds the focus for window when it is a windowless one of it, else
   // none: the control a screen reader is told of when the window takes the focus.
-  TControl* FocusedWindowlessControl(const TWinControl& window) const {
-    return focusedWindowlessIn(window);
-  }
+  TControl* FocusedWindowlessControl(const TWinControl& window) const;
 
   // ---- the focus of each window ----
   // Every window keeps its own focused control: the control of the window that has the focus,
@@ -160,8 +158,6 @@ class MIRX_PLATFORM_EXPORT TInput final : private TControlListener, private TCon
   void moveFocus(TControl* c, bool takeFromSystem, TFocusReason reason);
   // The next control after `from` in the window's tab order that can take the focus.
   static TControl* nextFocusable(const TWinControl& window, const TControl* from, bool forward);
-  // The focused control if it is a windowless one of window, else none.
-  TControl* focusedWindowlessIn(const TWinControl& window) const;
 
   TControl* capture_ = nullptr;
   TControl* mouse_ = nullptr;
