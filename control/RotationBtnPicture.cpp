@@ -221,22 +221,35 @@ struct RowTargets {
   uint32_t* shown;  // where the screen's window shows it, when it takes the rows so
   size_t shownStride;
   size_t width;  // pixels of one row
+  // The window shows the bitmap as it holds it (TShownRows::showsPicture).
+  bool showsPicture;
 
   // Rows up to this many pixels are copied here; longer ones by the library's memcpy.
   static constexpr size_t kShortRow = 32;
   using Quad = uint32_t __attribute__((vector_size(16)));
 
+  // kShown: the rows go where the window shows them too. With kScreen as well, onto the
+  // screen and there, a row the screen holds already going to neither; without it (the screen
+  // owes the picture's rows), there alone, a row the window shows already not again.
   template <bool kScreen, bool kShown = false>
   void put(int y, const uint32_t* source) const {
     uint32_t* b = bitmap + static_cast<size_t>(y) * bitmapStride;
     uint32_t* s = kScreen ? screen + static_cast<size_t>(y) * screenStride : nullptr;
     if constexpr (kShown) {
-      // A row the screen already holds is shown already: only the bitmap takes it.
       const size_t bytes = width * sizeof(uint32_t);
-      std::memcpy(b, source, bytes);
-      if (std::memcmp(s, source, bytes) == 0) return;
-      std::memcpy(s, source, bytes);
-      std::memcpy(shown + static_cast<size_t>(y) * shownStride, source, bytes);
+      uint32_t* out = shown + static_cast<size_t>(y) * shownStride;
+      if constexpr (kScreen) {
+        std::memcpy(b, source, bytes);
+        if (std::memcmp(s, source, bytes) == 0) return;
+        std::memcpy(s, source, bytes);
+      } else if (showsPicture) {
+        if (std::memcmp(b, source, bytes) == 0) return;
+        std::memcpy(b, source, bytes);
+      } else {
+        std::memcpy(b, source, bytes);
+        if (std::memcmp(out, source, bytes) == 0) return;
+      }
+      std::memcpy(out, source, bytes);
       return;
     }
     if (width > kShortRow) {
@@ -330,10 +343,14 @@ bool TWheelPainter::compose(TBitmap& b, const TWheelLook& look, TCanvasRows scre
   static const std::vector<int32_t> kNoMods;
   const ArcTable* arcs = n.modulus > 0 ? &arcTable(H, n) : nullptr;
   const TBitmap& rows = frame.rows;
-  const RowTargets t{b.ScanLine(0),         static_cast<size_t>(b.Stride()),
-                     screen.bits,           screen.stride,
-                     screen.shown.bits,     screen.shown.stride,
-                     static_cast<size_t>(W)};
+  const RowTargets t{b.ScanLine(0),
+                     static_cast<size_t>(b.Stride()),
+                     screen.bits,
+                     screen.stride,
+                     screen.shown.bits,
+                     screen.shown.stride,
+                     static_cast<size_t>(W),
+                     screen.shown.showsPicture};
   const size_t toNotched = static_cast<size_t>(rows.Stride());
   const auto& arcList = arcs ? arcs->arcs : kNoArcs;
   const auto& modList = arcs ? arcs->mods : kNoMods;
@@ -356,9 +373,10 @@ bool TWheelPainter::compose(TBitmap& b, const TWheelLook& look, TCanvasRows scre
     for (int y = H - a; y < H; ++y) t.put<kScreen, kShown>(y, rows.ScanLine(y + bottom));
     return l;
   };
-  const int last = screen.bits && screen.shown.bits ? all.template operator()<true, true>()
-                   : screen.bits                    ? all.template operator()<true, false>()
-                                                    : all.template operator()<false, false>();
+  const int last = screen.bits && screen.shown.leavesBuffer ? all.template operator()<false, true>()
+                   : screen.bits && screen.shown.bits       ? all.template operator()<true, true>()
+                   : screen.bits                            ? all.template operator()<true, false>()
+                                 : all.template operator()<false, false>();
   if (look.shaded) {
     // The steps end with the line of the last inner row.
     const int y = H - a - 1;

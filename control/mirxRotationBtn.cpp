@@ -191,7 +191,13 @@ void TMirxRotationBtn::Redraw() {
   int bh = device.Height();
   // Bounds within the limits may pass them in device pixels: the picture is cut to them.
   cutToLimits(bw, bh);
-  if (bitmap_->Width() != bw || bitmap_->Height() != bh) bitmap_->SetSize(bw, bh);
+  // Whether the bitmap still holds the picture last stored on the parent.
+  bool holdsStored = pictureStored_;
+  if (bitmap_->Width() != bw || bitmap_->Height() != bh) {
+    bitmap_->SetSize(bw, bh);
+    holdsStored = false;
+  }
+  pictureStored_ = false;
   const int W = bitmap_->Width();
   const int H = bitmap_->Height();
   // 3-8. Background, bevel rings and notches. With no hook and no focus frame to draw on the
@@ -200,10 +206,13 @@ void TMirxRotationBtn::Redraw() {
   const bool copies = Parent() && visible();
   const TWheelLook& picture = look();
   // Where the painter stores the rows, the window may take them straight as well.
-  const TCanvasRows screen =
+  TCanvasRows screen =
       copies && !onButtonPaint_ && !Focused()
-          ? Canvas().DirectRows(0, 0, W, H, TWheelPainter::storesScreenRows(*bitmap_, picture))
+          ? Canvas().DirectRows(0, 0, W, H, TWheelPainter::storesScreenRows(*bitmap_, picture),
+                                bitmap_.get())
           : TCanvasRows{};
+  // The window shows what the bitmap holds only while it holds what was stored last.
+  screen.shown.showsPicture = screen.shown.showsPicture && holdsStored;
   bool shown = false;
   {
     struct Drop {
@@ -237,6 +246,7 @@ void TMirxRotationBtn::Redraw() {
     Canvas().RowsStored(screen);
   else if (copies)
     Canvas().Draw(0, 0, *bitmap_);
+  pictureStored_ = copies;
 }
 
 // ---- pointer ----

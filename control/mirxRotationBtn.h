@@ -52,6 +52,8 @@ class MIRX_CONTROL_EXPORT TMirxRotationBtn : public TGraphicControl {
 
   // The off-screen picture; none before the first Redraw.
   TBitmap* Bitmap() const { return bitmap_.get(); }
+  // The bitmap is what each Redraw stores on the parent's surface.
+  const TBitmap* ownPicture() const override { return bitmap_.get(); }
 
   Torientation orientation() const { return orientation_; }
   // Swaps Width and Height when the shape does not fit the new orientation.
@@ -222,6 +224,7 @@ class MIRX_CONTROL_EXPORT TMirxRotationBtn : public TGraphicControl {
   void endDrag(bool committed);
 
   std::unique_ptr<TBitmap> bitmap_;
+  bool pictureStored_ = false;  // the bitmap holds the picture the last Redraw stored
   bool FDragging_ = false;
   int16_t FLastX_ = 0;
   int16_t FLastY_ = 0;

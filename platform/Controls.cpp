@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 #include <mirx/platform/Limits.h>
 
@@ -343,7 +345,10 @@ const PropertyTable& TControl::classProperties() {
 TCanvasTarget TControlCanvas::target() {
   TWinControl* parent = control_.Parent();
   if (!parent) throw EInvalidOperation("Control '" + control_.Name() + "' has no parent window");
-  TBitmap& surface = parent->Surface();
+  return targetOn(parent->Surface());
+}
+
+TCanvasTarget TControlCanvas::targetOn(TBitmap& surface) {
   TCanvasTarget t;
   t.width = surface.Width();
   t.height = surface.Height();
@@ -353,8 +358,41 @@ TCanvasTarget TControlCanvas::target() {
   t.origin = {at.Left, at.Top};
   t.clip = at.Intersect({0, 0, t.width, t.height});
   t.parts = paintParts_;
-  t.textScale = parent->DeviceScale();
+  t.textScale = control_.Parent()->DeviceScale();
   return t;
+}
+
+TCanvasTarget TControlCanvas::pictureTarget(const TBitmap& picture, int x, int y, int width,
+                                            int height) {
+  TWinControl* parent = control_.Parent();
+  if (!parent || paintParts_ || &picture != control_.ownPicture()) return target();
+  // What the surface owes of the picture may stay owed where the operation stores the picture
+  // over all of it: it either pays it or leaves it owed again.
+  const TRect at = control_.DeviceRect();
+  const TSize size = parent->SurfaceSize();
+  const int left = AddClamped(at.Left, x);
+  const int top = AddClamped(at.Top, y);
+  const TRect area =
+      TRect{left, top, AddClamped(left, width), AddClamped(top, height)}.Intersect(at).Intersect(
+          {0, 0, size.cx, size.cy});
+  if (!parent->owesOnlyWithin(control_, area)) return target();
+  return targetOn(parent->surface_);
+}
+
+void TControlCanvas::mayLeaveBuffer(const TBitmap& picture, TShownRows& shown) {
+  TWinControl* parent = control_.Parent();
+  if (!parent || paintParts_ || &picture != control_.ownPicture()) return;
+  shown.leavesBuffer = true;
+  shown.showsPicture = parent->aloneIn(control_);
+}
+
+void TControlCanvas::pictureStored(const TRect& r, const TBitmap& picture, bool left) {
+  TWinControl* parent = control_.Parent();
+  if (!parent || &picture != control_.ownPicture()) return;
+  if (left)
+    parent->owe(control_, r);
+  else
+    parent->paid(control_, r);
 }
 
 void TControlCanvas::changed(const TRect& r) {
@@ -415,6 +453,16 @@ void TWinControl::insertControl(TControl* c) {
 void TWinControl::removeControl(TControl* c, bool freed) {
   const auto it = findFromBothEnds(controls_, c);
   if (it == controls_.end()) return;
+  // The picture goes with its control (a freed one's already went): the area is repainted.
+  if (owedBy_ == c) {
+    owedBy_ = nullptr;
+    const TRect owed =
+        std::exchange(owed_, TRect{}).Intersect({0, 0, surface_.Width(), surface_.Height()});
+    if (!owed.IsEmpty()) {
+      addToRegion(invalid_, owed);
+      invalidated();
+    }
+  }
   AnnounceChange(*c, ccRemoved);
   controls_.erase(it);
   tabMembers_ -= c->inTabCount_;
@@ -455,6 +503,9 @@ void TWinControl::resizeSurface() {
   cutToLimits(w, h);
   if (w == surface_.Width() && h == surface_.Height()) return;
   surface_.SetSize(w, h);
+  // Repainted whole: nothing is owed any more.
+  owedBy_ = nullptr;
+  owed_ = {};
   invalid_.clear();
   InvalidateRect(ClientRect());
 }
@@ -480,7 +531,51 @@ void TWinControl::InvalidateRect(const TRect& r) {
   invalidated();
 }
 
+bool TWinControl::aloneIn(const TControl& c) const {
+  const TRect at = c.DeviceRect();
+  return std::none_of(controls_.begin(), controls_.end(), [&](const TControl* o) {
+    return o != &c && !o->windowed() && o->visible() && o->DeviceRect().Intersects(at);
+  });
+}
+
+void TWinControl::owe(TControl& c, const TRect& r) {
+  if (r.IsEmpty()) return;
+  if (owedBy_ && owedBy_ != &c) settleOwed();
+  owed_ = owedBy_ ? owed_.Union(r) : r;
+  owedBy_ = &c;
+}
+
+void TWinControl::paid(const TControl& c, const TRect& r) {
+  if (owedBy_ != &c || r.Intersect(owed_) != owed_) return;
+  owedBy_ = nullptr;
+  owed_ = {};
+}
+
+void TWinControl::settleOwed() {
+  const TControl* c = std::exchange(owedBy_, nullptr);
+  const TRect owed =
+      std::exchange(owed_, TRect{}).Intersect({0, 0, surface_.Width(), surface_.Height()});
+  if (!c || owed.IsEmpty()) return;
+  const TBitmap* picture = c->ownPicture();
+  const TRect at = c->DeviceRect();
+  if (picture && picture->Width() > 0 && picture->Height() > 0) {
+    const TRect covered{at.Left, at.Top, AddClamped(at.Left, picture->Width()),
+                        AddClamped(at.Top, picture->Height())};
+    if (covered.Intersect(owed) == owed) {
+      const size_t bytes = static_cast<size_t>(owed.Width()) * sizeof(uint32_t);
+      for (int y = owed.Top; y < owed.Bottom; ++y)
+        std::memcpy(surface_.ScanLine(y) + owed.Left,
+                    picture->ScanLine(y - at.Top) + (owed.Left - at.Left), bytes);
+      return;
+    }
+  }
+  // The picture moved or changed its size meanwhile: the area is painted anew.
+  addToRegion(invalid_, owed);
+  invalidated();
+}
+
 TRect TWinControl::ProcessPaints() {
+  if (owedBy_) settleOwed();
   if (invalid_.empty()) return {};
   // A paint handler may free this window too: from then on nothing of it is touched.
   TFreeWatch watch(*this);

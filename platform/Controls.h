@@ -118,6 +118,11 @@ class MIRX_PLATFORM_EXPORT TControl : public TComponent {
 
   // True for controls that are windows of their own (buttons, forms).
   virtual bool windowed() const { return false; }
+  // A bitmap that holds the control's whole picture as the control last stored it on its
+  // parent's surface, its top-left pixel at the control's device rectangle's; none by default.
+  // The parent's surface may owe such a picture's pixels while the window shows them
+  // (TShownRows::leavesBuffer), and copies them from here when they are needed.
+  virtual const TBitmap* ownPicture() const { return nullptr; }
   // Is the control and every parent up to the top shown?
   bool showing() const;
 
@@ -254,11 +259,15 @@ class MIRX_PLATFORM_EXPORT TControlCanvas : public TCanvas {
 
  protected:
   TCanvasTarget target() override;
+  TCanvasTarget pictureTarget(const TBitmap& picture, int x, int y, int width, int height) override;
+  void mayLeaveBuffer(const TBitmap& picture, TShownRows& shown) override;
+  void pictureStored(const TRect& r, const TBitmap& picture, bool left) override;
   void changed(const TRect& r) override;
   TShownRows beginShown(const TRect& r) override;
   void endShown() override;
 
  private:
+  TCanvasTarget targetOn(TBitmap& surface);
   TControl& control_;
   const std::vector<TRect>* paintParts_ = nullptr;
 };
@@ -296,7 +305,13 @@ class MIRX_PLATFORM_EXPORT TWinControl : public TControl {
   int ControlCount() const { return static_cast<int>(controls_.size()); }
   TControl* Controls(int index) const { return controls_.at(static_cast<size_t>(index)); }
 
-  TBitmap& Surface() { return surface_; }
+  // The surface, every pixel of it as drawn.
+  TBitmap& Surface() {
+    if (owedBy_) settleOwed();
+    return surface_;
+  }
+  // The surface's size in device pixels.
+  TSize SurfaceSize() const { return {surface_.Width(), surface_.Height()}; }
   // The device pixels per logical pixel of the surface (1 by default). Bounds, client
   // coordinates and pointer input stay in logical pixels; the surface, its invalid region and
   // what the windowless children draw on it are in device pixels: the client area times the
@@ -366,9 +381,26 @@ class MIRX_PLATFORM_EXPORT TWinControl : public TControl {
   void insertControl(TControl* c);
   // freed: the control is being destroyed.
   void removeControl(TControl* c, bool freed = false);
+  // The pixels of r (device pixels) went to the window alone, from c's ownPicture(): the
+  // surface owes them until settleOwed. One control owes at a time.
+  void owe(TControl& c, const TRect& r);
+  // c stored its picture over r on the surface: what it owed there is paid.
+  void paid(const TControl& c, const TRect& r);
+  // Copies what the surface owes from the picture; where the picture no longer lies over it,
+  // the area is repainted instead.
+  void settleOwed();
+  // Whether c is the only windowless control that draws in its rectangle: no other shown one
+  // lies over any part of it, above or below.
+  bool aloneIn(const TControl& c) const;
+  // Whether the surface owes exactly the pixels of c's picture within r, and no others.
+  bool owesOnlyWithin(const TControl& c, const TRect& r) const {
+    return owedBy_ == &c && r.Intersect(owed_) == owed_;
+  }
 
   std::vector<TControl*> controls_;
   TBitmap surface_;
+  TControl* owedBy_ = nullptr;  // the control whose picture the surface owes in owed_
+  TRect owed_;
   double deviceScale_ = 1;
   TSize scaleFraction_{1, 1};
   std::vector<TRect> invalid_;

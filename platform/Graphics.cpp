@@ -390,9 +390,12 @@ void TCanvas::TextRect(const TRect& r, int x, int y, const std::string& text) {
   changed(done.painted.Intersect(t.clip));
 }
 
-TCanvasRows TCanvas::DirectRows(int x, int y, int width, int height, bool show) {
+TCanvasRows TCanvas::DirectRows(int x, int y, int width, int height, bool show,
+                                const TBitmap* picture) {
   if (width <= 0 || height <= 0) return {};
-  const TCanvasTarget t = target();
+  // Only a picture stored whole is one the buffer may owe.
+  if (picture && (picture->Width() != width || picture->Height() != height)) picture = nullptr;
+  const TCanvasTarget t = picture ? pictureTarget(*picture, x, y, width, height) : target();
   const int64_t ox = int64_t{x} + t.origin.X;
   const int64_t oy = int64_t{y} + t.origin.Y;
   const TRect dev = clampedRect(ox, oy, ox + width, oy + height);
@@ -403,12 +406,14 @@ TCanvasRows TCanvas::DirectRows(int x, int y, int width, int height, bool show) 
                               [&](const TRect& p) { return p.Intersect(dev) == dev; }))
     return {};
   const size_t stride = static_cast<size_t>(t.stride);
+  TShownRows shown = show ? beginShown(dev) : TShownRows{};
+  if (shown.bits && picture) mayLeaveBuffer(*picture, shown);
   return {t.bits + static_cast<size_t>(dev.Top) * stride + static_cast<size_t>(dev.Left), stride,
-          dev, show ? beginShown(dev) : TShownRows{}};
+          dev, shown, picture};
 }
 
 void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
-  const TCanvasTarget t = target();
+  const TCanvasTarget t = pictureTarget(bitmap, x, y, bitmap.Width(), bitmap.Height());
   const int64_t ox = int64_t{x} + t.origin.X;
   const int64_t oy = int64_t{y} + t.origin.Y;
   const TRect dev = clampedRect(ox, oy, ox + bitmap.Width(), oy + bitmap.Height());
@@ -432,18 +437,27 @@ void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
       dev.Height() == bitmap.Height() && dev.Intersect(t.clip) == dev &&
       (!below(t.bits, source + srcStride * static_cast<size_t>(bitmap.Height())) ||
        !below(source, bufferEnd))) {
-    const TShownRows shown = beginShown(dev);
+    TShownRows shown = beginShown(dev);
     if (shown.bits) {
       const size_t bytes = static_cast<size_t>(dev.Width()) * sizeof(uint32_t);
-      uint32_t* row =
-          t.bits + static_cast<size_t>(dev.Top) * stride + static_cast<size_t>(dev.Left);
       uint32_t* out = shown.bits;
-      for (int i = 0; i < dev.Height();
-           ++i, row += stride, out += shown.stride, source += srcStride) {
-        if (std::memcmp(row, source, bytes) == 0) continue;
-        std::memcpy(row, source, bytes);
-        std::memcpy(out, source, bytes);
+      mayLeaveBuffer(bitmap, shown);
+      const bool leave = shown.leavesBuffer;
+      if (leave) {
+        // The window alone takes the rows it does not show yet; the buffer owes them.
+        for (int i = 0; i < dev.Height(); ++i, out += shown.stride, source += srcStride)
+          if (std::memcmp(out, source, bytes) != 0) std::memcpy(out, source, bytes);
+      } else {
+        uint32_t* row =
+            t.bits + static_cast<size_t>(dev.Top) * stride + static_cast<size_t>(dev.Left);
+        for (int i = 0; i < dev.Height();
+             ++i, row += stride, out += shown.stride, source += srcStride) {
+          if (std::memcmp(row, source, bytes) == 0) continue;
+          std::memcpy(row, source, bytes);
+          std::memcpy(out, source, bytes);
+        }
       }
+      pictureStored(dev, bitmap, leave);
       changed(dev);
       return;
     }
@@ -453,6 +467,7 @@ void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
                   source + static_cast<size_t>(p.Top - oy) * srcStride + (p.Left - ox), srcStride,
                   static_cast<size_t>(p.Width()), static_cast<size_t>(p.Height()));
   });
+  if (!t.parts && source) pictureStored(dev.Intersect(t.clip), bitmap, false);
   changed(dev.Intersect(t.clip));
 }
 

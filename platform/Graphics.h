@@ -165,9 +165,17 @@ MIRX_PLATFORM_EXPORT extern const char* const kNoBackendMessage;
 // The pixels a canvas's window shows on screen for an area of its buffer, where the window
 // takes them straight from whoever stores the buffer's rows: `bits` is the area's top-left
 // pixel there, rows lie `stride` pixels apart. None when bits is null.
+// With leavesBuffer (set by the canvas, for a caller that stores the rows from a picture its
+// control keeps), the caller stores each row here and in its picture alone and leaves the
+// buffer's rows as they are: the canvas fills them from the picture before anything else
+// reads or draws there. A row whose pixels are here already may be left alone; with
+// showsPicture as well (nothing else draws in the area), so may a row the picture holds
+// already, as the window shows the picture as it was last stored.
 struct TShownRows {
   uint32_t* bits = nullptr;
   size_t stride = 0;
+  bool leavesBuffer = false;
+  bool showsPicture = false;
 };
 
 // Rows of a canvas's buffer that a caller stores pixels in itself: `bits` is the top-left
@@ -179,6 +187,7 @@ struct TCanvasRows {
   size_t stride = 0;
   TRect area;
   TShownRows shown;
+  const TBitmap* picture = nullptr;  // the bitmap the caller stores the same rows in, if any
 };
 
 // Lines paint their start point and not their end point, whichever way they run. Fill and
@@ -223,9 +232,15 @@ class MIRX_PLATFORM_EXPORT TCanvas : public TObject {
   // A caller that stores its rows there reports it with RowsStored, as Draw reports its copy.
   // With show, the rows come with the window's shown pixels for the area (TCanvasRows::shown)
   // where the window can take them so; those stay open until RowsStored or RowsDropped.
-  TCanvasRows DirectRows(int x, int y, int width, int height, bool show = false);
+  // picture, when given, is the bitmap the caller stores the same rows in, all of it at
+  // (x, y): where it is the picture the canvas's control keeps of itself, the shown rows may
+  // let the caller leave the buffer's rows (TShownRows::leavesBuffer).
+  TCanvasRows DirectRows(int x, int y, int width, int height, bool show = false,
+                         const TBitmap* picture = nullptr);
   void RowsStored(const TCanvasRows& rows) {
-    if (rows.bits) changed(rows.area);
+    if (!rows.bits) return;
+    if (rows.picture) pictureStored(rows.area, *rows.picture, rows.shown.leavesBuffer);
+    changed(rows.area);
   }
   // The caller stored none of the rows after all (or not all that it meant to): the window
   // shows the area as the buffer holds it.
@@ -238,6 +253,19 @@ class MIRX_PLATFORM_EXPORT TCanvas : public TObject {
  protected:
   // The buffer to draw on; throws when there is none.
   virtual TCanvasTarget target() = 0;
+  // target(), for an operation that stores picture, width x height pixels of it, at (x, y)
+  // and nothing else: buffer rows the picture is still owed to there may stay owed.
+  virtual TCanvasTarget pictureTarget(const TBitmap& /*picture*/, int /*x*/, int /*y*/,
+                                      int /*width*/, int /*height*/) {
+    return target();
+  }
+  // For an operation that stores picture's rows where the window shows them: whether it may
+  // leave the buffer's rows behind, and whether the window shows only the picture there
+  // (TShownRows::leavesBuffer and showsPicture). Neither by default.
+  virtual void mayLeaveBuffer(const TBitmap& /*picture*/, TShownRows& /*shown*/) {}
+  // After an operation stored picture over area r (buffer coordinates): in the window's
+  // shown pixels alone when left, so that the buffer still owes it, or in the buffer.
+  virtual void pictureStored(const TRect& /*r*/, const TBitmap& /*picture*/, bool /*left*/) {}
   // Called after an operation has painted inside r (buffer coordinates).
   virtual void changed(const TRect&) {}
   // Where the canvas's window shows r (buffer coordinates) from pixels stored beside the

@@ -187,10 +187,10 @@ TPoint ControlHost::toSurface(QPointF p) const {
   int y = floorToInt(p.y() * scale_ + shift_.y());
   const bool inside =
       p.x() >= 0 && p.y() >= 0 && p.x() < widget_.width() && p.y() < widget_.height();
-  const TBitmap& s = root_->Surface();
-  if (inside && s.Width() > 0 && s.Height() > 0) {
-    x = std::clamp(x, 0, s.Width() - 1);
-    y = std::clamp(y, 0, s.Height() - 1);
+  const TSize s = root_->SurfaceSize();
+  if (inside && s.cx > 0 && s.cy > 0) {
+    x = std::clamp(x, 0, s.cx - 1);
+    y = std::clamp(y, 0, s.cy - 1);
   }
   return {x, y};
 }
@@ -307,9 +307,8 @@ ControlHost::Opened ControlHost::openStore(const QRect& changed, Shown& shown) {
       static_cast<int>(std::ceil((inWindow.left() + inWindow.width()) * scale)) - at.x();
   const int bottom =
       static_cast<int>(std::ceil((inWindow.top() + inWindow.height()) * scale)) - at.y();
-  const TBitmap& bits = root_->Surface();
-  const QRect device =
-      QRect(left, top, right - left, bottom - top) & QRect(0, 0, bits.Width(), bits.Height());
+  const TSize size = root_->SurfaceSize();
+  const QRect device = QRect(left, top, right - left, bottom - top) & QRect(0, 0, size.cx, size.cy);
   if (device.isEmpty()) return Opened::Nothing;
   // A drag shows the same area move after move: its region is made once and shared.
   if (inWindow != shownArea_) {

@@ -118,13 +118,13 @@ void FormSurface::copyRows(QImage& image, const TBitmap& surface, const QRect& d
                 surface.ScanLine(y) + device.left(), bytes);
 }
 
-TShownRows FormSurface::beginShow(const TBitmap& surface, double scale, const TRect& r) {
+TShownRows FormSurface::beginShow(TSize surfaceSize, double scale, const TRect& r) {
   if (open_ || r.IsEmpty()) return {};
   const QRect area = toLogical(r, scale) & window_.rect();
   const QRect device = toDevice(area, scale);
   // Only where the store's pixels under the area are r's own, each stored by the caller.
   if (device != QRect(r.Left, r.Top, r.Width(), r.Height()) ||
-      !QRect(0, 0, surface.Width(), surface.Height()).contains(device))
+      !QRect(0, 0, surfaceSize.cx, surfaceSize.cy).contains(device))
     return {};
   QBackingStore* store = readyStore(area);
   if (!store) return {};
@@ -158,18 +158,19 @@ void FormSurface::endShow(const TBitmap& surface) {
 // alone, then flushed. A store of the surface's own format and scale takes the rows as they
 // are; any other is painted through QPainter. An area opened by beginShow already holds its
 // pixels there.
+bool FormSurface::showOpened(const TRect& r) {
+  if (!open_ || open_->rect != r) return false;
+  const QRect area = open_->area;
+  open_.reset();
+  QBackingStore* store = window_.backingStore();
+  store->endPaint();
+  store->flush(regionOf(area), window_.windowHandle());
+  return true;
+}
+
 bool FormSurface::showDirectly(const TBitmap& surface, double scale, const TRect& r) {
-  if (open_) {
-    if (open_->rect == r) {
-      const QRect area = open_->area;
-      open_.reset();
-      QBackingStore* store = window_.backingStore();
-      store->endPaint();
-      store->flush(regionOf(area), window_.windowHandle());
-      return true;
-    }
-    endShow(surface);
-  }
+  if (showOpened(r)) return true;
+  endShow(surface);
   const QRect area = toLogical(r, scale) & window_.rect();
   if (area.isEmpty()) return window_.isVisible() && readyStore(area);
   // At a fractional scale the area's last device pixels may lie past the surface's rounded

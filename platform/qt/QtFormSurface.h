@@ -44,8 +44,11 @@ class FormSurface {
   // where showDirectly would not show r straight through the store, or would show more
   // pixels than r's (a fractional scale's edge). The next showDirectly of r ends the paint
   // and flushes it; endShow ends it and shows r as the surface holds it.
-  TShownRows beginShow(const TBitmap& surface, double scale, const TRect& r);
+  TShownRows beginShow(TSize surfaceSize, double scale, const TRect& r);
   void endShow(const TBitmap& surface);
+  // Ends the paint beginShow opened and flushes it, as showDirectly of r would, when r is its
+  // area; false, and nothing done, otherwise.
+  bool showOpened(const TRect& r);
   bool showing() const { return open_.has_value(); }
 
  private:

@@ -72,7 +72,11 @@ class FormWidget final : public QWidget {
     if (!form_) return;
     // Pixels drawn outside painting reach the window without a paint event; inside paintEvent
     // Qt holds the store's paint, and they go with it.
-    if (!painting_ && surface_.showDirectly(form_->Surface(), form_->DeviceScale(), r)) return;
+    // An area opened by beginShow holds its pixels in the store already, whatever the surface
+    // still owes.
+    if (!painting_ && (surface_.showOpened(r) ||
+                       surface_.showDirectly(form_->Surface(), form_->DeviceScale(), r)))
+      return;
     const QRect q = FormSurface::toLogical(r, form_->DeviceScale());
     flushed_ += q;
     update(q);
@@ -81,7 +85,7 @@ class FormWidget final : public QWidget {
   // Inside paintEvent Qt holds the store's paint: the surface alone is drawn there.
   TShownRows beginShow(const TRect& r) {
     if (!form_ || painting_) return {};
-    return surface_.beginShow(form_->Surface(), form_->DeviceScale(), r);
+    return surface_.beginShow(form_->SurfaceSize(), form_->DeviceScale(), r);
   }
   void endShow() {
     if (form_) surface_.endShow(form_->Surface());
