@@ -228,6 +228,20 @@ struct RowTargets {
   static constexpr size_t kShortRow = 32;
   using Quad = uint32_t __attribute__((vector_size(16)));
 
+  // Row y, which the bitmap holds already, onto the screen and where the window shows it,
+  // as put would store it.
+  template <bool kScreen, bool kShown>
+  void show(int y, const uint32_t* source) const {
+    const size_t bytes = width * sizeof(uint32_t);
+    if constexpr (kScreen) {
+      uint32_t* s = screen + static_cast<size_t>(y) * screenStride;
+      if constexpr (kShown)
+        if (std::memcmp(s, source, bytes) == 0) return;
+      std::memcpy(s, source, bytes);
+    }
+    if constexpr (kShown) std::memcpy(shown + static_cast<size_t>(y) * shownStride, source, bytes);
+  }
+
   // kShown: the rows go where the window shows them too. With kScreen as well, onto the
   // screen and there, a row the screen holds already going to neither; without it (the screen
   // owes the picture's rows), there alone, a row the window shows already not again.
@@ -315,6 +329,16 @@ int copyInnerRows(const RowTargets& t, const Plain& plain, size_t toNotched, int
   });
 }
 
+// Runs rows.template operator()<kScreen, kShown>() for where the rows go: with the screen
+// (kScreen) unless it owes them, and where the window shows them (kShown).
+template <class Rows>
+auto storeRows(const TCanvasRows& screen, const Rows& rows) {
+  if (screen.bits && screen.shown.leavesBuffer) return rows.template operator()<false, true>();
+  if (screen.bits && screen.shown.bits) return rows.template operator()<true, true>();
+  if (screen.bits) return rows.template operator()<true, false>();
+  return rows.template operator()<false, false>();
+}
+
 }  // namespace
 
 // The picture of a copying pen and rings that do not cross, each row written once from the
@@ -334,10 +358,7 @@ bool TWheelPainter::compose(TBitmap& b, const TWheelLook& look, TCanvasRows scre
   if (a > 0) c.MoveTo(W - a, a - 1);
   c.Pen().setColor(look.notch);
   const TNotchRule n = TNotchRule::of(look);
-  if (look.orientation != orVertical) {
-    composeHorizontal(b, look, n, frame);
-    return false;
-  }
+  if (look.orientation != orVertical) return composeHorizontal(b, look, n, frame, screen);
   // The arcs along the long axis; none when the pattern has no period.
   static const std::vector<int16_t> kNoArcs;
   static const std::vector<int32_t> kNoMods;
@@ -373,10 +394,7 @@ bool TWheelPainter::compose(TBitmap& b, const TWheelLook& look, TCanvasRows scre
     for (int y = H - a; y < H; ++y) t.put<kScreen, kShown>(y, rows.ScanLine(y + bottom));
     return l;
   };
-  const int last = screen.bits && screen.shown.leavesBuffer ? all.template operator()<false, true>()
-                   : screen.bits && screen.shown.bits       ? all.template operator()<true, true>()
-                   : screen.bits                            ? all.template operator()<true, false>()
-                                 : all.template operator()<false, false>();
+  const int last = storeRows(screen, all);
   if (look.shaded) {
     // The steps end with the line of the last inner row.
     const int y = H - a - 1;
@@ -388,14 +406,17 @@ bool TWheelPainter::compose(TBitmap& b, const TWheelLook& look, TCanvasRows scre
   return screen.bits != nullptr;
 }
 
-void TWheelPainter::composeHorizontal(TBitmap& b, const TWheelLook& look, const TNotchRule& n,
-                                      const FrameRows& frame) {
+bool TWheelPainter::composeHorizontal(TBitmap& b, const TWheelLook& look, const TNotchRule& n,
+                                      const FrameRows& frame, const TCanvasRows& screen) {
   const int W = b.Width();
   const int H = b.Height();
   const int a = look.border;
   const TBitmap& rows = frame.rows;
-  b.CopyRows(0, rows, 0, a);
-  b.CopyRows(H - a, rows, a + 2, a);
+  // Onto a screen, the rings' rows go with the others below.
+  if (!screen.bits) {
+    b.CopyRows(0, rows, 0, a);
+    b.CopyRows(H - a, rows, a + 2, a);
+  }
   b.CopyRows(a, rows, a, 1);
   // A band of notched columns x0 .. x1 - 1 of the first inner row: the notch colour, or the
   // frame's notched row, shaded column by column, when the look is shaded.
@@ -430,7 +451,29 @@ void TWheelPainter::composeHorizontal(TBitmap& b, const TWheelLook& look, const 
     c.Pen().setColor(ShadeColour(last == x ? look.notch : look.background, WheelShadeLevel(W, x)));
     c.MoveTo(x, H - a);
   }
-  b.RepeatRow(a, a + 1, H - a);
+  if (!screen.bits) {
+    b.RepeatRow(a, a + 1, H - a);
+    return false;
+  }
+  // Each row once, onto the bitmap and the screen (and where the window shows it): the rings
+  // from the frame's rows, the inner rows from the first one.
+  const RowTargets t{b.ScanLine(0),
+                     static_cast<size_t>(b.Stride()),
+                     screen.bits,
+                     screen.stride,
+                     screen.shown.bits,
+                     screen.shown.stride,
+                     static_cast<size_t>(W),
+                     screen.shown.showsPicture};
+  const uint32_t* inner = b.ScanLine(a);
+  storeRows(screen, [&]<bool kScreen, bool kShown>() {
+    for (int y = 0; y < a; ++y) t.put<kScreen, kShown>(y, rows.ScanLine(y));
+    t.show<kScreen, kShown>(a, inner);
+    for (int y = a + 1; y < H - a; ++y) t.put<kScreen, kShown>(y, inner);
+    for (int y = H - a; y < H; ++y) t.put<kScreen, kShown>(y, rows.ScanLine(y - H + 2 * a + 2));
+    return 0;
+  });
+  return true;
 }
 
 }  // namespace mirx

@@ -97,15 +97,15 @@ MIRX_CONTROL_EXPORT void DrawWheelSteps(TBitmap& bitmap, const TWheelLook& look)
 class MIRX_CONTROL_EXPORT TWheelPainter {
  public:
   // Paints the picture into bitmap. When screen is given (room for the bitmap's size), a
-  // vertical wheel composed from the frame's rows stores each row there too, in the same
-  // pass; true when it did, and then the screen holds what a copy of the bitmap would give.
+  // wheel composed from the frame's rows stores each row there too, in the same pass; true
+  // when it did, and then the screen holds what a copy of the bitmap would give.
   // With the screen's shown rows too (TCanvasRows::shown), each row the screen does not hold
   // already goes there as well, and rows it holds go to neither.
   bool paint(TBitmap& bitmap, const TWheelLook& look, TCanvasRows screen = {});
   // Whether paint stores the rows on a screen it is given, for this bitmap (its size and pen)
   // and look.
   static bool storesScreenRows(TBitmap& bitmap, const TWheelLook& look) {
-    return look.orientation == orVertical && composes(bitmap, look);
+    return composes(bitmap, look);
   }
 
  private:
@@ -149,8 +149,8 @@ class MIRX_CONTROL_EXPORT TWheelPainter {
   const ArcTable& arcTable(int length, const TNotchRule& n);
   const FrameRows& frameRows(int W, int H, const TWheelLook& look);
   bool compose(TBitmap& b, const TWheelLook& look, TCanvasRows screen);
-  void composeHorizontal(TBitmap& b, const TWheelLook& look, const TNotchRule& n,
-                         const FrameRows& frame);
+  bool composeHorizontal(TBitmap& b, const TWheelLook& look, const TNotchRule& n,
+                         const FrameRows& frame, const TCanvasRows& screen);
 
   ArcTable arcs_;
   FrameRows frame_;
