@@ -223,6 +223,10 @@ struct RowTargets {
   size_t width;  // pixels of one row
   // The window shows the bitmap as it holds it (TShownRows::showsPicture).
   bool showsPicture;
+  // With showsPicture: where each row's source goes, to be known at the next picture of the
+  // same bitmap; with known, the sources of the bitmap's rows as it holds them now.
+  const uint32_t** sources = nullptr;
+  bool known = false;
 
   // Rows up to this many pixels are copied here; longer ones by the library's memcpy.
   static constexpr size_t kShortRow = 32;
@@ -245,8 +249,9 @@ struct RowTargets {
   // kShown: the rows go where the window shows them too. With kScreen as well, onto the
   // screen and there, a row the screen holds already going to neither; without it (the screen
   // owes the picture's rows), there alone, a row the window shows already not again.
+  // Inlined into each row loop: a call per row costs as much as a short row's copy.
   template <bool kScreen, bool kShown = false>
-  void put(int y, const uint32_t* source) const {
+  [[gnu::always_inline]] void put(int y, const uint32_t* source) const {
     uint32_t* b = bitmap + static_cast<size_t>(y) * bitmapStride;
     uint32_t* s = kScreen ? screen + static_cast<size_t>(y) * screenStride : nullptr;
     if constexpr (kShown) {
@@ -257,7 +262,10 @@ struct RowTargets {
         if (std::memcmp(s, source, bytes) == 0) return;
         std::memcpy(s, source, bytes);
       } else if (showsPicture) {
-        if (std::memcmp(b, source, bytes) == 0) return;
+        // What the bitmap holds shows already.
+        const bool same = known ? sources[y] == source : std::memcmp(b, source, bytes) == 0;
+        if (sources) sources[y] = source;
+        if (same) return;
         std::memcpy(b, source, bytes);
       } else {
         std::memcpy(b, source, bytes);
@@ -364,6 +372,14 @@ bool TWheelPainter::compose(TBitmap& b, const TWheelLook& look, TCanvasRows scre
   static const std::vector<int32_t> kNoMods;
   const ArcTable* arcs = n.modulus > 0 ? &arcTable(H, n) : nullptr;
   const TBitmap& rows = frame.rows;
+  // Rows stored only where the window shows them are kept track of: the frame row each
+  // bitmap row came from last, while neither changed since.
+  RowMemo& m = memo_;
+  const bool tracked = screen.bits && screen.shown.leavesBuffer && screen.shown.showsPicture;
+  const bool known = tracked && m.bitmap == &b && m.sources.size() == static_cast<size_t>(H) &&
+                     m.bitmapChanges == b.Changes() && m.frameChanges == rows.Changes();
+  m.bitmap = nullptr;
+  if (tracked) m.sources.resize(static_cast<size_t>(H));
   const RowTargets t{b.ScanLine(0),
                      static_cast<size_t>(b.Stride()),
                      screen.bits,
@@ -371,7 +387,9 @@ bool TWheelPainter::compose(TBitmap& b, const TWheelLook& look, TCanvasRows scre
                      screen.shown.bits,
                      screen.shown.stride,
                      static_cast<size_t>(W),
-                     screen.shown.showsPicture};
+                     screen.shown.showsPicture,
+                     m.sources.data(),
+                     known};
   const size_t toNotched = static_cast<size_t>(rows.Stride());
   const auto& arcList = arcs ? arcs->arcs : kNoArcs;
   const auto& modList = arcs ? arcs->mods : kNoMods;
@@ -395,6 +413,11 @@ bool TWheelPainter::compose(TBitmap& b, const TWheelLook& look, TCanvasRows scre
     return l;
   };
   const int last = storeRows(screen, all);
+  if (tracked) {
+    m.bitmap = &b;
+    m.bitmapChanges = b.Changes();
+    m.frameChanges = rows.Changes();
+  }
   if (look.shaded) {
     // The steps end with the line of the last inner row.
     const int y = H - a - 1;

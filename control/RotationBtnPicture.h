@@ -152,8 +152,18 @@ class MIRX_CONTROL_EXPORT TWheelPainter {
   bool composeHorizontal(TBitmap& b, const TWheelLook& look, const TNotchRule& n,
                          const FrameRows& frame, const TCanvasRows& screen);
 
+  // The frame row each row of the bitmap last composed upright was copied from, valid while
+  // neither that bitmap nor the frame's rows changed since (their Changes()).
+  struct RowMemo {
+    std::vector<const uint32_t*> sources;
+    const TBitmap* bitmap = nullptr;
+    uint64_t bitmapChanges = 0;
+    uint64_t frameChanges = 0;
+  };
+
   ArcTable arcs_;
   FrameRows frame_;
+  RowMemo memo_;
 };
 
 }  // namespace mirx

@@ -16,6 +16,7 @@ class TBitmap::BitmapCanvas : public TCanvas {
 
  protected:
   TCanvasTarget target() override {
+    ++owner_.changes_;
     TCanvasTarget t;
     t.bits = owner_.bits_;
     t.width = owner_.width_;
@@ -37,6 +38,7 @@ void TBitmap::SetSize(int w, int h) {
   h = std::max(h, 0);
   if (w == width_ && h == height_) return;
   if (!sizeWithinLimits(w, h)) throw EInvalidOperation(sizeLimitText("Bitmap", w, h));
+  ++changes_;
   width_ = w;
   height_ = h;
   const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);

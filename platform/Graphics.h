@@ -319,13 +319,19 @@ class MIRX_PLATFORM_EXPORT TBitmap : public TObject {
   void CopyRows(int y, const TBitmap& source, int sourceY, int count);
 
   // Rows lie Stride() pixels apart, one after another: Stride() is Width().
-  uint32_t* ScanLine(int y) { return bits_ + static_cast<size_t>(y) * static_cast<size_t>(width_); }
+  uint32_t* ScanLine(int y) {
+    ++changes_;
+    return bits_ + static_cast<size_t>(y) * static_cast<size_t>(width_);
+  }
   const uint32_t* ScanLine(int y) const {
     return bits_ + static_cast<size_t>(y) * static_cast<size_t>(width_);
   }
   int Stride() const { return width_; }
   // The colour at (x, y), 0x00BBGGRR; callers keep to the bitmap.
   TColor pixel(int x, int y) const { return PixelToColor(ScanLine(y)[x]); }
+  // A count that moves on whenever the pixels may have been written since: a new size, a
+  // drawing on the canvas, a row operation or a row handed out for writing (ScanLine).
+  uint64_t Changes() const { return changes_; }
 
  private:
   class BitmapCanvas;
@@ -334,6 +340,7 @@ class MIRX_PLATFORM_EXPORT TBitmap : public TObject {
   int width_ = 0;
   int height_ = 0;
   TPixelFormat format_ = pfDevice;
+  uint64_t changes_ = 0;
   std::unique_ptr<BitmapCanvas> canvas_;
 };
 
