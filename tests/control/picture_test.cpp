@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <mirx/control/RotationBtnPicture.h>
@@ -251,6 +253,82 @@ TEST(WheelPicture, ShownRowsTakeEveryRowTheScreenDoesNotHoldAlready) {
     for (int y = 0; y < 2; ++y) ASSERT_EQ(window.ScanLine(y)[4], before.ScanLine(y)[4]);
     EXPECT_GT(held, 0) << "shaded " << shaded;
     EXPECT_GT(stored, 0) << "shaded " << shaded;
+  }
+}
+
+// Rows left to the window (the screen owes them) go to the bitmap and the window alone, and
+// the window, which showed the last picture, shows each new one whole, whatever was drawn on
+// the bitmap or changed in the look in between: the painter passes over only the rows that it
+// knows the bitmap holds already.
+TEST(WheelPicture, RowsLeftToTheWindowFollowEveryChangeOfTheBitmapAndTheLook) {
+  for (const Torientation orientation : {orVertical, orHorizontal}) {
+    for (const bool shaded : {false, true}) {
+      TWheelLook l;
+      l.orientation = orientation;
+      l.border = 2;
+      l.background = 0x808080;
+      l.light = 0xF0F0F0;
+      l.shade = 0x404040;
+      l.notch = 0x102030;
+      l.notchwidth = 2;
+      l.notchSpacing = 5;
+      l.offset = 40;
+      l.maxOffset = 400;
+      l.shaded = shaded;
+      const int W = orientation == orVertical ? 13 : 61;
+      const int H = orientation == orVertical ? 61 : 13;
+      const std::string where =
+          std::string(orientation == orVertical ? "upright" : "level") + (shaded ? ", shaded" : "");
+      TWheelPainter painter;
+      TBitmap bitmap, screen, window;
+      screen.SetSize(W + 5, H + 4);
+      scribble(screen, 7);
+      const TCanvasRows rows{
+          screen.ScanLine(2) + 3, size_t(screen.Stride()), {3, 2, 3 + W, 2 + H}, {}};
+      ASSERT_TRUE(painter.paint(prepared(bitmap, W, H, {pmCopy, psSolid}, 1), l, rows)) << where;
+      // The window shows the picture.
+      window.SetSize(W + 5, H + 4);
+      scribble(window, 9);
+      for (int y = 0; y < H; ++y)
+        std::copy(bitmap.ScanLine(y), bitmap.ScanLine(y) + W, window.ScanLine(y + 2) + 3);
+      TBitmap screenBefore;
+      screenBefore.SetSize(W + 5, H + 4);
+      screenBefore.CopyRows(0, screen, 0, H + 4);
+      TCanvasRows left = rows;
+      left.shown = {window.ScanLine(2) + 3, size_t(window.Stride()), true, true};
+      const std::pair<const char*, std::function<void()>> steps[] = {
+          {"turned", [&] { ++l.offset; }},
+          {"turned again", [&] { ++l.offset; }},
+          {"the same again", [] {}},
+          {"filled over on its canvas, then turned",
+           [&] {
+             bitmap.Canvas().Brush().setColor(0x00FF00);
+             bitmap.Canvas().FillRect({0, 3, W, 9});
+             ++l.offset;
+           }},
+          {"a row written, then the same again",
+           [&] { std::fill(bitmap.ScanLine(5), bitmap.ScanLine(5) + W, 0x0000FFu); }},
+          {"another notch colour, then turned",
+           [&] {
+             l.notch = 0x203040;
+             ++l.offset;
+           }},
+          {"turned back", [&] { l.offset -= 3; }},
+      };
+      for (const auto& [name, change] : steps) {
+        change();
+        TBitmap want;
+        DrawWheelSteps(prepared(want, W, H, {pmCopy, psSolid}, 3), l);
+        ASSERT_TRUE(painter.paint(bitmap, l, left)) << where << ", " << name;
+        ASSERT_EQ(firstDifference(bitmap, want), "") << where << ", " << name;
+        for (int y = 0; y < H; ++y)
+          for (int x = 0; x < W; ++x)
+            ASSERT_EQ(window.ScanLine(y + 2)[x + 3], want.ScanLine(y)[x])
+                << where << ", " << name << ": window at " << x << "," << y;
+        ASSERT_EQ(firstDifference(screen, screenBefore), "")
+            << where << ", " << name << ": the screen was written";
+      }
+    }
   }
 }
 

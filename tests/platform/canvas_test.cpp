@@ -818,6 +818,180 @@ TEST(ControlCanvas, DirectRowsOpenTheWindowsPixelsOnlyWhenAskedAndDroppingCloses
   EXPECT_TRUE(host.reported.empty());
 }
 
+// A windowless control that keeps its whole picture in a bitmap of its own and paints it.
+struct PictureControl : TGraphicControl {
+  explicit PictureControl(TWinControl& parent, TRect bounds, TColor colour)
+      : TGraphicControl(&parent), picture(bounds.Width(), bounds.Height(), colour) {
+    setParent(&parent);
+    SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+    picture.bmp.FillSpan(4, 0, bounds.Width(), kFill);
+  }
+  const TBitmap* ownPicture() const override { return &picture.bmp; }
+  void Paint() override { Canvas().Draw(0, 0, picture.bmp); }
+  Sheet picture;
+};
+
+// What the surface should hold: layers, each over the ones before it (a picture's pixels, or
+// one colour), over the guard.
+struct Expected {
+  struct Layer {
+    TRect r;
+    const TBitmap* picture;  // none: colour
+    TColor colour;
+  };
+  std::vector<Layer> layers;
+  void picture(TRect r, const TBitmap& b) { layers.push_back({r, &b, 0}); }
+  void colour(TRect r, TColor c) { layers.push_back({r, nullptr, c}); }
+  TColor at(int x, int y) const {
+    TColor c = kGuard;
+    for (const Layer& l : layers)
+      if (l.r.Contains({x, y}))
+        c = l.picture ? l.picture->pixel(x - l.r.Left, y - l.r.Top) : l.colour;
+    return c;
+  }
+};
+
+// A control that stores its own picture where the window shows it, with nothing else drawn
+// there, leaves the surface's pixels behind: the surface owes them and fills them from the
+// picture before anything reads or draws there, so that what is read, painted or drawn next is
+// as if the picture had been stored on the surface too. A control that goes, moves or is
+// hidden meanwhile has its area repainted.
+TEST(ControlCanvas, APictureShownAloneIsOwedByTheSurfaceUntilItIsNeeded) {
+  const TRect at = Bounds(10, 8, 12, 9);
+  struct Case {
+    const char* name;
+    // Runs what comes after the draw and says what the surface holds then.
+    std::function<void(ShowingHost&, PictureControl*&, Expected&)> next;
+  };
+  const Case cases[] = {
+      {"read", [](ShowingHost&, PictureControl*&, Expected&) {}},
+      {"filled over by the control",
+       [](ShowingHost&, PictureControl*& c, Expected& e) {
+         c->Canvas().Brush().setColor(kPaper);
+         c->Canvas().FillRect({2, 1, 7, 5});
+         e.colour(Bounds(12, 9, 5, 4), kPaper);
+       }},
+      {"another bitmap drawn over by the control",
+       [](ShowingHost&, PictureControl*& c, Expected& e) {
+         static const Sheet other(4, 3, kPaper);
+         c->Canvas().Draw(5, 2, other.bmp);
+         e.colour(Bounds(15, 10, 4, 3), kPaper);
+       }},
+      {"its picture drawn again, shifted",
+       [](ShowingHost&, PictureControl*& c, Expected& e) {
+         // Within the control's rectangle.
+         c->Canvas().Draw(3, 2, c->picture.bmp);
+         e.picture(Bounds(13, 10, 9, 7), c->picture.bmp);
+       }},
+      {"a pixel set by the control",
+       [](ShowingHost&, PictureControl*& c, Expected& e) {
+         c->Canvas().setPixels(3, 4, kPaper);
+         e.colour(Bounds(13, 12, 1, 1), kPaper);
+       }},
+      {"hidden and painted",
+       [](ShowingHost& h, PictureControl*& c, Expected& e) {
+         c->setVisible(false);
+         h.ProcessPaints();
+         e.colour(Bounds(10, 8, 12, 9), ColorToRGB(h.Color()));
+       }},
+      {"freed and painted",
+       [](ShowingHost& h, PictureControl*& c, Expected& e) {
+         delete c;
+         c = nullptr;
+         EXPECT_FALSE(h.invalidRegion().empty());
+         h.ProcessPaints();
+         e.colour(Bounds(10, 8, 12, 9), ColorToRGB(h.Color()));
+       }},
+      {"moved and painted",
+       [](ShowingHost& h, PictureControl*& c, Expected& e) {
+         c->SetBounds(20, 15, 12, 9);
+         // The parts to repaint hold the old place.
+         const std::vector<TRect> parts = h.invalidRegion();
+         EXPECT_TRUE(std::any_of(parts.begin(), parts.end(), [](const TRect& r) {
+           return r.Intersect(Bounds(10, 8, 12, 9)) == Bounds(10, 8, 12, 9);
+         }));
+         h.ProcessPaints();
+         for (const TRect& r : parts) e.colour(r, ColorToRGB(h.Color()));
+         e.picture(Bounds(20, 15, 12, 9), c->picture.bmp);
+       }},
+      {"another control's picture shown alone",
+       [](ShowingHost& h, PictureControl*&, Expected& e) {
+         auto* second = new PictureControl(h, Bounds(24, 2, 6, 5), kPaper);
+         second->Canvas().Draw(0, 0, second->picture.bmp);
+         e.picture(Bounds(24, 2, 6, 5), second->picture.bmp);
+       }},
+      {"its picture changed and shown alone again",
+       [](ShowingHost& h, PictureControl*& c, Expected& e) {
+         c->picture.bmp.FillSpan(2, 0, 12, kPaper);
+         c->Canvas().Draw(0, 0, c->picture.bmp);
+         EXPECT_EQ(h.shown.pixel(15, 10), kPaper);
+         (void)e;
+       }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ShowingHost host;
+    auto* control = new PictureControl(host, at, kInk);
+    // Nothing left to repaint, and the guard everywhere.
+    host.ProcessPaints();
+    fill(host.Surface(), kGuard);
+    host.reported.clear();
+    control->Canvas().Draw(0, 0, control->picture.bmp);
+    ASSERT_EQ(host.reported, std::vector<TRect>{at});
+    for (int y = at.Top; y < at.Bottom; ++y)
+      for (int x = at.Left; x < at.Right; ++x)
+        ASSERT_EQ(host.shown.pixel(x, y), control->picture.bmp.pixel(x - 10, y - 8))
+            << x << "," << y;
+    Expected want;
+    want.picture(at, control->picture.bmp);
+    k.next(host, control, want);
+    const TBitmap& surface = host.Surface();
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 40; ++x) ASSERT_EQ(surface.pixel(x, y), want.at(x, y)) << x << "," << y;
+  }
+}
+
+// Rows for a control's own picture, shown, let the caller leave the buffer behind, and say
+// that the window shows the picture alone while no other shown control lies in the area;
+// rows for any other bitmap, or for none, never leave the buffer.
+TEST(ControlCanvas, ShownRowsLeaveTheBufferOnlyForTheControlsOwnPicture) {
+  struct Case {
+    const char* name;
+    bool own;     // rows for the control's own picture
+    int sibling;  // 0 none, 1 over the control, 2 over it but hidden, 3 beside it
+    bool leaves, alone;
+  };
+  for (const Case& k :
+       {Case{"own picture", true, 0, true, true}, Case{"a control over it", true, 1, true, false},
+        Case{"a hidden control over it", true, 2, true, true},
+        Case{"a control beside it", true, 3, true, true},
+        Case{"another bitmap", false, 0, false, false}}) {
+    SCOPED_TRACE(k.name);
+    ShowingHost host;
+    auto* control = new PictureControl(host, Bounds(10, 8, 12, 9), kInk);
+    if (k.sibling > 0) {
+      auto* other = new TGraphicControl(&host);
+      other->setParent(&host);
+      if (k.sibling == 3)
+        other->SetBounds(30, 20, 5, 5);
+      else
+        other->SetBounds(0, 10, 11, 3);
+      other->setVisible(k.sibling != 2);
+    }
+    const Sheet other(12, 9);
+    const TCanvasRows rows =
+        control->Canvas().DirectRows(0, 0, 12, 9, true, k.own ? &control->picture.bmp : &other.bmp);
+    ASSERT_NE(rows.shown.bits, nullptr);
+    EXPECT_EQ(rows.shown.leavesBuffer, k.leaves);
+    EXPECT_EQ(rows.shown.showsPicture, k.alone);
+    control->Canvas().RowsDropped(rows);
+    // Rows for no picture at all.
+    const TCanvasRows plain = control->Canvas().DirectRows(0, 0, 12, 9, true);
+    EXPECT_FALSE(plain.shown.leavesBuffer);
+    control->Canvas().RowsDropped(plain);
+  }
+}
+
 TEST(ControlCanvas, WithoutParentEveryOperationThrows) {
   TGraphicControl control(nullptr);
   control.setName("Wheel1");

@@ -3,10 +3,10 @@
 // QT_SCALE_FACTOR): a ThumbWheel inside a small window is dragged one logical pixel at a time,
 // and after every move what the window shows of it (the screen read back on X11, with the
 // pointer moved by xdotool; the window's backing store offscreen) is the wheel's surface, with
-// no paint event of the wheel for it; a paint of the wheel afterwards shows the same. A
-// widget over the wheel stays on top, a wheel moved inside its window shows where it is, one
-// inside a smaller parent shows only what the parent leaves, and one under a graphics effect is
-// painted through the effect.
+// no paint event of the wheel for it; a paint of the wheel afterwards shows the same, the
+// wheel's own picture. A widget over the wheel stays on top, a wheel moved inside its window shows
+// where it is, one inside a smaller parent shows only what the parent leaves, and one under a
+// graphics effect is painted through the effect.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -21,6 +21,7 @@
 #include <cmath>
 #include <memory>
 
+#include <mirx/control/mirxRotationBtn.h>
 #include <mirx/widgets/ThumbWheel.h>
 
 using namespace mirx;
@@ -126,6 +127,19 @@ int settledDifference(ThumbWheel& w, QRect mask = {}) {
   return d;
 }
 
+// The device pixels where the wheel's surface is not the wheel's own picture, which fills it;
+// -1 when the sizes differ.
+int offPicture(ThumbWheel& w) {
+  const TBitmap& bits = w.surface();
+  const TBitmap* picture = w.wheel()->Bitmap();
+  if (!picture || picture->Width() != bits.Width() || picture->Height() != bits.Height()) return -1;
+  int n = 0;
+  for (int y = 0; y < bits.Height(); ++y)
+    for (int x = 0; x < bits.Width(); ++x)
+      if ((bits.ScanLine(y)[x] & 0xFFFFFF) != (picture->ScanLine(y)[x] & 0xFFFFFF)) ++n;
+  return n;
+}
+
 struct Window {
   explicit Window(Qt::Orientation orientation = Qt::Horizontal) {
     top = std::make_unique<QWidget>();
@@ -192,11 +206,13 @@ TEST(DragShowTest, ADragsPixelsReachTheScreenWithoutAPaintOfTheWheel) {
   const Drag drag = dragAndCheck(win, 6);
   EXPECT_EQ(drag.worst, 0);
   EXPECT_EQ(drag.paints, 0);
-  // A paint of the wheel afterwards draws the same pixels.
+  // The surface is the wheel's picture, and a paint of the wheel afterwards shows it.
+  EXPECT_EQ(offPicture(*win.wheel), 0);
   const int before = win.counter.paints;
   win.wheel->update();
   EXPECT_TRUE(QTest::qWaitFor([&] { return win.counter.paints > before; }));
   EXPECT_EQ(settledDifference(*win.wheel), 0);
+  EXPECT_EQ(offPicture(*win.wheel), 0);
 }
 
 TEST(DragShowTest, AnUprightWheelsDragReachesTheScreenWithoutAPaintOfTheWheel) {
@@ -205,6 +221,12 @@ TEST(DragShowTest, AnUprightWheelsDragReachesTheScreenWithoutAPaintOfTheWheel) {
   const Drag drag = dragAndCheck(win, 6);
   EXPECT_EQ(drag.worst, 0);
   EXPECT_EQ(drag.paints, 0);
+  // A paint of the wheel afterwards shows its picture.
+  const int before = win.counter.paints;
+  win.wheel->update();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return win.counter.paints > before; }));
+  EXPECT_EQ(settledDifference(*win.wheel), 0);
+  EXPECT_EQ(offPicture(*win.wheel), 0);
 }
 
 TEST(DragShowTest, AWidgetOverTheWheelStaysOnTopDuringADrag) {
