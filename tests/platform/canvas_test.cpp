@@ -842,12 +842,12 @@ struct Expected {
   std::vector<Layer> layers;
   void picture(TRect r, const TBitmap& b) { layers.push_back({r, &b, 0}); }
   void colour(TRect r, TColor c) { layers.push_back({r, nullptr, c}); }
+  // The top layer there (a picture under a layer over it may be gone).
   TColor at(int x, int y) const {
-    TColor c = kGuard;
-    for (const Layer& l : layers)
-      if (l.r.Contains({x, y}))
-        c = l.picture ? l.picture->pixel(x - l.r.Left, y - l.r.Top) : l.colour;
-    return c;
+    for (auto l = layers.rbegin(); l != layers.rend(); ++l)
+      if (l->r.Contains({x, y}))
+        return l->picture ? l->picture->pixel(x - l->r.Left, y - l->r.Top) : l->colour;
+    return kGuard;
   }
 };
 
