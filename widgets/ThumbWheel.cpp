@@ -757,8 +757,13 @@ void ThumbWheel::changeEvent(QEvent* e) {
 bool ThumbWheel::event(QEvent* e) {
   if (!host_.event(e)) return true;  // the wheel is gone
   const bool taken = QAbstractSlider::event(e);
-  // Styles polish sliders as painting only part of themselves; the host paints every pixel.
-  if (e->type() == QEvent::Polish) setAttribute(Qt::WA_OpaquePaintEvent);
+  // Styles polish sliders as painting only part of themselves, and as hovered to highlight the
+  // part under the pointer; the host paints every pixel and takes the pointer from its moves,
+  // so hover events would only cost each move a second event.
+  if (e->type() == QEvent::Polish) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_Hover, false);
+  }
   return taken;
 }
 
