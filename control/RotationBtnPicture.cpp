@@ -306,6 +306,28 @@ template <bool kScreen, bool kShown, class Plain, class Notched>
 int copyInnerRows(const RowTargets& t, const Plain& plain, size_t toNotched, int from, int to,
                   const Notched& notched) {
   int last = -1;
+  if constexpr (kShown && !kScreen) {
+    // Where the sources of the bitmap's rows are known, a row whose source is the one it holds
+    // already shows already; the others go to the bitmap and the window. The pointers step
+    // on row by row: most rows cost a comparison alone.
+    if (t.showsPicture && t.known) {
+      const size_t bytes = t.width * sizeof(uint32_t);
+      const size_t bitmapStride = t.bitmapStride, shownStride = t.shownStride;
+      uint32_t* b = t.bitmap + static_cast<size_t>(from) * bitmapStride;
+      uint32_t* out = t.shown + static_cast<size_t>(from) * shownStride;
+      const uint32_t** held = t.sources + from;
+      for (int y = from; y < to; ++y, b += bitmapStride, out += shownStride, ++held) {
+        const bool n = notched(y);
+        const uint32_t* source = plain(y) + (toNotched & (size_t{0} - size_t{n}));
+        last = n ? y : last;
+        if (*held == source) continue;
+        *held = source;
+        std::memcpy(b, source, bytes);
+        std::memcpy(out, source, bytes);
+      }
+      return last;
+    }
+  }
   for (int y = from; y < to; ++y) {
     const bool n = notched(y);
     t.put<kScreen, kShown>(y, plain(y) + (toNotched & (size_t{0} - size_t{n})));
