@@ -228,6 +228,18 @@ struct RowTargets {
   const uint32_t** sources = nullptr;
   bool known = false;
 
+  // The bitmap's rows and those of the screen and the window, as given.
+  static RowTargets of(TBitmap& b, const TCanvasRows& screen) {
+    return {b.ScanLine(0),
+            static_cast<size_t>(b.Stride()),
+            screen.bits,
+            screen.stride,
+            screen.shown.bits,
+            screen.shown.stride,
+            static_cast<size_t>(b.Width()),
+            screen.shown.showsPicture};
+  }
+
   // Rows up to this many pixels are copied here; longer ones by the library's memcpy.
   static constexpr size_t kShortRow = 32;
   using Quad = uint32_t __attribute__((vector_size(16)));
@@ -303,8 +315,11 @@ struct RowTargets {
 // from the notched one `toNotched` pixels after it where notched(y) holds; the source is
 // picked by arithmetic, not by a branch. Returns the last notched row, or -1.
 template <bool kScreen, bool kShown, class Plain, class Notched>
-int copyInnerRows(const RowTargets& t, const Plain& plain, size_t toNotched, int from, int to,
+int copyInnerRows(const RowTargets& targets, const Plain& plain, size_t toNotched, int from, int to,
                   const Notched& notched) {
+  // A copy of its own, which no row store may reach: its fields stay in registers, and the
+  // rows' places step on instead of being worked out again for each row.
+  const RowTargets t = targets;
   int last = -1;
   if constexpr (kShown && !kScreen) {
     // Where the sources of the bitmap's rows are known, a row whose source is the one it holds
@@ -402,16 +417,9 @@ bool TWheelPainter::compose(TBitmap& b, const TWheelLook& look, TCanvasRows scre
                      m.bitmapChanges == b.Changes() && m.frameChanges == rows.Changes();
   m.bitmap = nullptr;
   if (tracked) m.sources.resize(static_cast<size_t>(H));
-  const RowTargets t{b.ScanLine(0),
-                     static_cast<size_t>(b.Stride()),
-                     screen.bits,
-                     screen.stride,
-                     screen.shown.bits,
-                     screen.shown.stride,
-                     static_cast<size_t>(W),
-                     screen.shown.showsPicture,
-                     m.sources.data(),
-                     known};
+  RowTargets t = RowTargets::of(b, screen);
+  t.sources = m.sources.data();
+  t.known = known;
   const size_t toNotched = static_cast<size_t>(rows.Stride());
   const auto& arcList = arcs ? arcs->arcs : kNoArcs;
   const auto& modList = arcs ? arcs->mods : kNoMods;
@@ -502,14 +510,7 @@ bool TWheelPainter::composeHorizontal(TBitmap& b, const TWheelLook& look, const 
   }
   // Each row once, onto the bitmap and the screen (and where the window shows it): the rings
   // from the frame's rows, the inner rows from the first one.
-  const RowTargets t{b.ScanLine(0),
-                     static_cast<size_t>(b.Stride()),
-                     screen.bits,
-                     screen.stride,
-                     screen.shown.bits,
-                     screen.shown.stride,
-                     static_cast<size_t>(W),
-                     screen.shown.showsPicture};
+  const RowTargets t = RowTargets::of(b, screen);
   const uint32_t* inner = b.ScanLine(a);
   storeRows(screen, [&]<bool kScreen, bool kShown>() {
     for (int y = 0; y < a; ++y) t.put<kScreen, kShown>(y, rows.ScanLine(y));

@@ -365,7 +365,8 @@ TCanvasTarget TControlCanvas::targetOn(TBitmap& surface) {
 TCanvasTarget TControlCanvas::pictureTarget(const TBitmap& picture, int x, int y, int width,
                                             int height) {
   TWinControl* parent = control_.Parent();
-  if (!parent || paintParts_ || &picture != control_.ownPicture()) return target();
+  if (!parent || paintParts_ || parent->owedBy_ != &control_ || &picture != control_.ownPicture())
+    return target();
   // What the surface owes of the picture may stay owed where the operation stores the picture
   // over all of it: it either pays it or leaves it owed again.
   const TRect at = control_.DeviceRect();
@@ -388,7 +389,9 @@ void TControlCanvas::mayLeaveBuffer(const TBitmap& picture, TShownRows& shown) {
 
 void TControlCanvas::pictureStored(const TRect& r, const TBitmap& picture, bool left) {
   TWinControl* parent = control_.Parent();
-  if (!parent || &picture != control_.ownPicture()) return;
+  // Stored over the surface, with nothing owed there: nothing to settle.
+  if (!parent || (!left && parent->owedBy_ != &control_) || &picture != control_.ownPicture())
+    return;
   if (left)
     parent->owe(control_, r);
   else

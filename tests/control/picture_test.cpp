@@ -197,24 +197,34 @@ TEST(WheelPicture, PainterMatchesTheStepsOverTheTable) {
   }
 }
 
+namespace {
+
+// The look of the wheels whose rows go where a window shows them.
+TWheelLook shownLook(Torientation orientation, bool shaded) {
+  TWheelLook l;
+  l.orientation = orientation;
+  l.border = 2;
+  l.background = 0x808080;
+  l.light = 0xF0F0F0;
+  l.shade = 0x404040;
+  l.notch = 0x102030;
+  l.notchwidth = 2;
+  l.notchSpacing = 5;
+  l.offset = 40;
+  l.maxOffset = 400;
+  l.shaded = shaded;
+  return l;
+}
+
+}  // namespace
+
 // With the window's shown rows too, the painter stores each row the screen does not hold yet
 // on the screen and there, and leaves rows the screen holds alone in both, plain and shaded:
 // one position on from a picture on the screen, the window then shows the new picture
 // wherever it showed the old one.
 TEST(WheelPicture, ShownRowsTakeEveryRowTheScreenDoesNotHoldAlready) {
   for (const bool shaded : {false, true}) {
-    TWheelLook l;
-    l.orientation = orVertical;
-    l.border = 2;
-    l.background = 0x808080;
-    l.light = 0xF0F0F0;
-    l.shade = 0x404040;
-    l.notch = 0x102030;
-    l.notchwidth = 2;
-    l.notchSpacing = 5;
-    l.offset = 40;
-    l.maxOffset = 400;
-    l.shaded = shaded;
+    TWheelLook l = shownLook(orVertical, shaded);
     const int W = 13, H = 61;
     TWheelPainter painter;
     TBitmap bitmap, screen, window, before;
@@ -263,18 +273,7 @@ TEST(WheelPicture, ShownRowsTakeEveryRowTheScreenDoesNotHoldAlready) {
 TEST(WheelPicture, RowsLeftToTheWindowFollowEveryChangeOfTheBitmapAndTheLook) {
   for (const Torientation orientation : {orVertical, orHorizontal}) {
     for (const bool shaded : {false, true}) {
-      TWheelLook l;
-      l.orientation = orientation;
-      l.border = 2;
-      l.background = 0x808080;
-      l.light = 0xF0F0F0;
-      l.shade = 0x404040;
-      l.notch = 0x102030;
-      l.notchwidth = 2;
-      l.notchSpacing = 5;
-      l.offset = 40;
-      l.maxOffset = 400;
-      l.shaded = shaded;
+      TWheelLook l = shownLook(orientation, shaded);
       const int W = orientation == orVertical ? 13 : 61;
       const int H = orientation == orVertical ? 61 : 13;
       const std::string where =
