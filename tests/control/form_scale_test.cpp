@@ -200,6 +200,21 @@ class FormScaleTest : public ::testing::Test {
     crop(twin.Surface(), {0, 0, at.Width(), at.Height()}, out);
   }
 
+  // The label's text over the device pixels `at` of the surface as a Qt program draws it, on
+  // the form's colour and a painter scaled by the factor, from the top of the text's cell
+  // (whose ascent the layer rounds up to whole pixels).
+  QImage qtText(const TRect& at, const QString& text) const {
+    QImage reference(at.Width(), at.Height(), QImage::Format_RGB32);
+    reference.fill(QColor::fromRgb(ColorToPixel(form->Color())));
+    QPainter p(&reference);
+    p.setFont(backend::qtFont(label->Font()));
+    p.setPen(QColor::fromRgb(ColorToPixel(label->Font().Color())));
+    p.translate(label->DeviceRect().Left - at.Left, label->DeviceRect().Top - at.Top);
+    p.scale(gFactor, gFactor);
+    p.drawText(0, static_cast<int>(std::ceil(QFontMetricsF(p.font()).ascent() - 1e-6)), text);
+    return reference;
+  }
+
   TForm* form = nullptr;
   TMirxRotationBtn* wheel = nullptr;
   TLabel* label = nullptr;
@@ -284,16 +299,7 @@ TEST_F(FormScaleTest, ALabelIsDrawnByQtAtTheDeviceScaleAndShowsItsWholeCaption) 
   const TRect at = label->DeviceRect();
   EXPECT_EQ(at.Width(), edge(label->Left() + label->Width()) - edge(label->Left()));
   // The caption as a Qt program draws it on a painter scaled by the factor.
-  QImage reference(at.Width(), at.Height(), QImage::Format_RGB32);
-  reference.fill(QColor::fromRgb(ColorToPixel(form->Color())));
-  {
-    QPainter p(&reference);
-    p.setFont(backend::qtFont(label->Font()));
-    p.setPen(QColor::fromRgb(ColorToPixel(label->Font().Color())));
-    p.scale(gFactor, gFactor);
-    // From the top of the text's cell, whose ascent the layer rounds up to whole pixels.
-    p.drawText(0, static_cast<int>(std::ceil(QFontMetricsF(p.font()).ascent() - 1e-6)), "Wheel 42");
-  }
+  const QImage reference = qtText(at, "Wheel 42");
   int wrong = 0;
   int inkRight = -1;
   int inkBottom = -1;
@@ -333,17 +339,7 @@ TEST_F(FormScaleTest, ALabelOfACaptionFarPastTheFormShowsWhatQtDrawsOfIt) {
     const TRect at =
         label->DeviceRect().Intersect({0, 0, form->Surface().Width(), form->Surface().Height()});
     ASSERT_FALSE(at.IsEmpty());
-    QImage reference(at.Width(), at.Height(), QImage::Format_RGB32);
-    reference.fill(QColor::fromRgb(ColorToPixel(form->Color())));
-    {
-      QPainter p(&reference);
-      p.setFont(backend::qtFont(label->Font()));
-      p.setPen(QColor::fromRgb(ColorToPixel(label->Font().Color())));
-      p.translate(label->DeviceRect().Left - at.Left, label->DeviceRect().Top - at.Top);
-      p.scale(gFactor, gFactor);
-      p.drawText(0, static_cast<int>(std::ceil(QFontMetricsF(p.font()).ascent() - 1e-6)),
-                 QString::fromStdString(caption));
-    }
+    const QImage reference = qtText(at, QString::fromStdString(caption));
     int wrong = 0;
     int inked = 0;
     for (int y = 0; y < at.Height(); ++y)

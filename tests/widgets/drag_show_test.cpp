@@ -166,6 +166,15 @@ struct Window {
   PaintCounter counter;
 };
 
+// A paint of the wheel shows its own picture, on the screen and on its surface.
+void expectAPaintShowsThePicture(Window& win) {
+  const int before = win.counter.paints;
+  win.wheel->update();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return win.counter.paints > before; }));
+  EXPECT_EQ(settledDifference(*win.wheel), 0);
+  EXPECT_EQ(offPicture(*win.wheel), 0);
+}
+
 struct Drag {
   int paints = 0;  // paint events of the wheel during the moves
   int worst = 0;   // the most device pixels that differed after a move
@@ -208,11 +217,7 @@ TEST(DragShowTest, ADragsPixelsReachTheScreenWithoutAPaintOfTheWheel) {
   EXPECT_EQ(drag.paints, 0);
   // The surface is the wheel's picture, and a paint of the wheel afterwards shows it.
   EXPECT_EQ(offPicture(*win.wheel), 0);
-  const int before = win.counter.paints;
-  win.wheel->update();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return win.counter.paints > before; }));
-  EXPECT_EQ(settledDifference(*win.wheel), 0);
-  EXPECT_EQ(offPicture(*win.wheel), 0);
+  expectAPaintShowsThePicture(win);
 }
 
 TEST(DragShowTest, AnUprightWheelsDragReachesTheScreenWithoutAPaintOfTheWheel) {
@@ -221,12 +226,7 @@ TEST(DragShowTest, AnUprightWheelsDragReachesTheScreenWithoutAPaintOfTheWheel) {
   const Drag drag = dragAndCheck(win, 6);
   EXPECT_EQ(drag.worst, 0);
   EXPECT_EQ(drag.paints, 0);
-  // A paint of the wheel afterwards shows its picture.
-  const int before = win.counter.paints;
-  win.wheel->update();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return win.counter.paints > before; }));
-  EXPECT_EQ(settledDifference(*win.wheel), 0);
-  EXPECT_EQ(offPicture(*win.wheel), 0);
+  expectAPaintShowsThePicture(win);
 }
 
 TEST(DragShowTest, AWidgetOverTheWheelStaysOnTopDuringADrag) {
