@@ -191,13 +191,10 @@ void TMirxRotationBtn::Redraw() {
   int bh = device.Height();
   // Bounds within the limits may pass them in device pixels: the picture is cut to them.
   cutToLimits(bw, bh);
-  // Whether the bitmap still holds the picture last stored on the parent.
-  bool holdsStored = pictureStored_;
-  if (bitmap_->Width() != bw || bitmap_->Height() != bh) {
-    bitmap_->SetSize(bw, bh);
-    holdsStored = false;
-  }
-  pictureStored_ = false;
+  if (bitmap_->Width() != bw || bitmap_->Height() != bh) bitmap_->SetSize(bw, bh);
+  // Whether the bitmap still holds the picture last stored on the parent: nothing wrote it
+  // since, nor gave it a new size.
+  const bool holdsStored = storedChanges_ == bitmap_->Changes();
   const int W = bitmap_->Width();
   const int H = bitmap_->Height();
   // 3-8. Background, bevel rings and notches. With no hook and no focus frame to draw on the
@@ -246,7 +243,7 @@ void TMirxRotationBtn::Redraw() {
     Canvas().RowsStored(screen);
   else if (copies)
     Canvas().Draw(0, 0, *bitmap_);
-  pictureStored_ = copies;
+  storedChanges_ = copies ? std::optional<uint64_t>(bitmap_->Changes()) : std::nullopt;
 }
 
 // ---- pointer ----

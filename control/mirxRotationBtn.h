@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include <mirx/ControlExport.h>
 #include <mirx/control/RotationBtnPicture.h>
@@ -224,7 +225,8 @@ class MIRX_CONTROL_EXPORT TMirxRotationBtn : public TGraphicControl {
   void endDrag(bool committed);
 
   std::unique_ptr<TBitmap> bitmap_;
-  bool pictureStored_ = false;  // the bitmap holds the picture the last Redraw stored
+  // The bitmap's Changes() when the last Redraw stored it on the parent; none when it did not.
+  std::optional<uint64_t> storedChanges_;
   bool FDragging_ = false;
   int16_t FLastX_ = 0;
   int16_t FLastY_ = 0;
