@@ -223,8 +223,9 @@ struct RowTargets {
   size_t width;  // pixels of one row
   // The window shows the bitmap as it holds it (TShownRows::showsPicture).
   bool showsPicture;
-  // With showsPicture: where each row's source goes, to be known at the next picture of the
-  // same bitmap; with known, the sources of the bitmap's rows as it holds them now.
+  // With showsPicture, for an upright wheel's inner rows: where each row's source goes, to be
+  // known at the next picture of the same bitmap; with known, the sources of the bitmap's
+  // rows as it holds them now.
   const uint32_t** sources = nullptr;
   bool known = false;
 
@@ -275,9 +276,7 @@ struct RowTargets {
         std::memcpy(s, source, bytes);
       } else if (showsPicture) {
         // What the bitmap holds shows already.
-        const bool same = known ? sources[y] == source : std::memcmp(b, source, bytes) == 0;
-        if (sources) sources[y] = source;
-        if (same) return;
+        if (std::memcmp(b, source, bytes) == 0) return;
         std::memcpy(b, source, bytes);
       } else {
         std::memcpy(b, source, bytes);
@@ -322,10 +321,11 @@ int copyInnerRows(const RowTargets& targets, const Plain& plain, size_t toNotche
   const RowTargets t = targets;
   int last = -1;
   if constexpr (kShown && !kScreen) {
-    // Where the sources of the bitmap's rows are known, a row whose source is the one it holds
-    // already shows already; the others go to the bitmap and the window. The pointers step
-    // on row by row: most rows cost a comparison alone.
-    if (t.showsPicture && t.known) {
+    // Where the window shows the bitmap, a row the bitmap holds already shows already; the
+    // others go to the bitmap and the window. Each row's source is kept: where the sources
+    // of the bitmap's rows are known, a source compared is the row compared, and most rows
+    // cost one comparison. The pointers step on row by row.
+    if (t.showsPicture && t.sources) {
       const size_t bytes = t.width * sizeof(uint32_t);
       const size_t bitmapStride = t.bitmapStride, shownStride = t.shownStride;
       uint32_t* b = t.bitmap + static_cast<size_t>(from) * bitmapStride;
@@ -335,8 +335,9 @@ int copyInnerRows(const RowTargets& targets, const Plain& plain, size_t toNotche
         const bool n = notched(y);
         const uint32_t* source = plain(y) + (toNotched & (size_t{0} - size_t{n}));
         last = n ? y : last;
-        if (*held == source) continue;
+        const bool same = t.known ? *held == source : std::memcmp(b, source, bytes) == 0;
         *held = source;
+        if (same) continue;
         std::memcpy(b, source, bytes);
         std::memcpy(out, source, bytes);
       }
@@ -418,7 +419,7 @@ bool TWheelPainter::compose(TBitmap& b, const TWheelLook& look, TCanvasRows scre
   m.bitmap = nullptr;
   if (tracked) m.sources.resize(static_cast<size_t>(H));
   RowTargets t = RowTargets::of(b, screen);
-  t.sources = m.sources.data();
+  t.sources = tracked ? m.sources.data() : nullptr;
   t.known = known;
   const size_t toNotched = static_cast<size_t>(rows.Stride());
   const auto& arcList = arcs ? arcs->arcs : kNoArcs;
