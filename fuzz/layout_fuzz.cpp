@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Feeds arbitrary text to the layout reader. The reader must either build the layout or
-// throw ELayoutError leaving nothing behind; a built layout must write, read back and write
-// again to the same text.
+// throw ELayoutError leaving nothing behind, or, built, throw the error of the work put off
+// while loading (here only the missing backend's); a built layout must write, read back and
+// write again to the same text.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -146,6 +147,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (root.ComponentCount() != 0 || root.ControlCount() != 0)
         fault("a rejected layout left components behind", e.what());
       if (e.line() < 1 || e.column() < 1) fault("an error without its place", e.what());
+      return 0;
+    } catch (const Exception& e) {
+      // Work put off while loading is done as loading ends, and an error there is thrown with
+      // the components built: here, with no window-system backend, a label that measures its
+      // caption. Any other error is a fault.
+      if (std::string_view(e.what()) != kNoBackendMessage)
+        fault("an error that is not a layout error", e.what());
       return 0;
     }
     written = WriteLayout(root, setup.handlers);
